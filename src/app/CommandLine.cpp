@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace norvex {
+
+namespace {
+
+bool has(const std::vector<std::string>& args, const char* option)
+{
+    return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+// A whole decimal text, read without regard to the locale.
+std::optional<double> readDecimal(const std::string& text)
+{
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& args)
+{
+    auto found = std::find(args.begin(), args.end(), "--stream-test");
+    if (found == args.end()) return std::nullopt;
+    const size_t k = static_cast<size_t>(found - args.begin());
+    if (k + 2 >= args.size()) return std::nullopt;
+    StreamTestArgs parsed{args[k + 1], args[k + 2], 10};
+    if (k + 3 < args.size()) parsed.seconds = readDecimal(args[k + 3]).value_or(10);
+    return parsed;
+}
+
+double probeSeconds(const std::vector<std::string>& args)
+{
+    if (args.empty()) return 6;
+    return readDecimal(args.back()).value_or(6);
+}
+
+Mode chooseMode(const std::vector<std::string>& args)
+{
+    if (has(args, "--selftest")) return Mode::SelfTest;
+    if (has(args, "--selfcheck")) return Mode::SelfCheck;
+    if (has(args, "--demo")) return Mode::Demo;
+    if (streamTestArgs(args)) return Mode::StreamTest;
+    if (has(args, "--probe")) return Mode::Probe;
+    return Mode::Normal;
+}
+
+}  // namespace norvex

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvex {
+
+// The program's modes, looked for anywhere in the arguments in this order; the first found decides.
+enum class Mode { SelfTest, SelfCheck, Demo, StreamTest, Probe, Normal };
+
+struct StreamTestArgs {
+    std::string url;
+    std::string token;
+    double seconds = 10;
+};
+
+// `args` excludes the program name.
+Mode chooseMode(const std::vector<std::string>& args);
+
+// URL, TOKEN and SECONDS after the first "--stream-test"; nothing with fewer than two arguments after it.
+std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& args);
+
+// SECONDS of "--probe": the last argument read as a decimal number, else 6.
+double probeSeconds(const std::vector<std::string>& args);
+
+}  // namespace norvex

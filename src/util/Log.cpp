@@ -1,0 +1,65 @@
+#include "util/Log.h"
+
+#include "util/Paths.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace norvex {
+
+std::string logFilePath()
+{
+    return stateHome() + "/norvex-audio.log";
+}
+
+std::string isoUtcSeconds(long long secondsSinceEpoch)
+{
+    const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return buffer;
+}
+
+void log(std::string_view message)
+{
+    try {
+        const auto now = std::chrono::system_clock::now();
+        const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+        std::string line = isoUtcSeconds(seconds);
+        line += ' ';
+        line += message;
+        line += '\n';
+
+        const std::string path = logFilePath();
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+
+        // One write() on an O_APPEND descriptor per line, under one lock, so lines never interleave.
+        static std::mutex writeLock;
+        std::lock_guard<std::mutex> guard(writeLock);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        const char* data = line.data();
+        size_t left = line.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, left);
+            if (written <= 0) break;
+            data += written;
+            left -= static_cast<size_t>(written);
+        }
+        ::close(fd);
+    } catch (...) {
+        // The log never reports failures.
+    }
+}
+
+}  // namespace norvex

@@ -1,0 +1,71 @@
+#include "util/ProcessConstants.h"
+
+#include "util/Log.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace norvex {
+
+double RATE = 0;
+int FRAME = 0;
+int BATCH = 0;
+int CANCEL_WINDOW = 0;
+std::vector<std::string> ORIGINS;
+
+bool isHttpsOrigin(const std::string& text)
+{
+    static const std::string scheme = "https://";
+    if (text.rfind(scheme, 0) != 0 || text.size() == scheme.size()) return false;
+    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (!url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment()) return false;
+    // Nothing may be lost or normalised away: the text must be exactly the origin it names.
+    QString rebuilt = "https://" + url.host(QUrl::FullyEncoded);
+    if (url.port() != -1) rebuilt += ":" + QString::number(url.port());
+    return rebuilt.toStdString() == text;
+}
+
+std::vector<std::string> assembleOrigins(const OriginSources& sources,
+                                         const std::function<void(const std::string&)>& logLine)
+{
+    std::vector<std::string> first;
+    if (sources.environment) {
+        const QStringList parts = QString::fromUtf8(sources.environment).split(',', Qt::SkipEmptyParts);
+        for (const QString& part : parts) first.push_back(part.trimmed().toStdString());
+    } else {
+        first = sources.builtIn;
+    }
+
+    std::vector<std::string> origins;
+    auto accept = [&](const std::string& candidate) {
+        if (isHttpsOrigin(candidate)) origins.push_back(candidate);
+        else logLine("origins: left out \"" + candidate + "\" (not an https origin)");
+    };
+    for (const std::string& candidate : first) accept(candidate);
+    for (const std::string& builtIn : sources.builtIn) {
+        if (origins.size() >= 2) break;
+        if (std::find(origins.begin(), origins.end(), builtIn) == origins.end()) origins.push_back(builtIn);
+    }
+    for (const std::string& candidate : sources.fromDefaults) accept(candidate);
+    return origins;
+}
+
+std::vector<std::string> builtInOrigins()
+{
+    return {NORVEX_ORIGIN_PRIMARY, NORVEX_ORIGIN_FALLBACK};
+}
+
+void setProcessConstants(const std::vector<std::string>& originsDefault)
+{
+    RATE = 24000.0;
+    FRAME = 1920;
+    BATCH = 1;
+    CANCEL_WINDOW = 30;
+    ORIGINS = assembleOrigins({builtInOrigins(), std::getenv("NORVEX_ORIGINS"), originsDefault},
+                              [](const std::string& line) { log(line); });
+}
+
+}  // namespace norvex

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "util/Scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace norvex {
+
+// A Scheduler that runs its work on the thread of a Qt context object, through that thread's
+// event loop and Qt timers. The main queue is one of these on the main thread.
+class ThreadScheduler : public Scheduler {
+public:
+    // `context` must outlive this scheduler or be destroyed on its own thread; work posted after it
+    // is gone is dropped.
+    ThreadScheduler(QObject* context, std::string name);
+    ~ThreadScheduler() override;
+
+    void post(std::function<void()> work) override;
+    TimerHandle after(Millis delay, std::function<void()> work) override;
+    TimerHandle every(Millis interval, Millis firstDelay, Millis leeway, std::function<void()> work) override;
+    void sync(std::function<void()> work) override;
+    bool isCurrent() const override;
+    std::string name() const override { return name_; }
+
+private:
+    QPointer<QObject> context_;
+    std::string name_;
+};
+
+namespace detail {
+struct OwnedContext {
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+};
+}  // namespace detail
+
+// The Qt main thread as a scheduler. Construct on the main thread after the application object.
+class MainQueue final : private detail::OwnedContext, public ThreadScheduler {
+public:
+    MainQueue() : ThreadScheduler(context.get(), "main") {}
+};
+
+}  // namespace norvex

@@ -1,0 +1,45 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace norvex;
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, FirstOptionInSearchOrderDecides)
+{
+    const struct {
+        Args args;
+        Mode mode;
+    } cases[] = {
+        {{}, Mode::Normal},
+        {{"--selfcheck", "--selftest"}, Mode::SelfTest},
+        {{"--selftest", "--selfcheck"}, Mode::SelfTest},
+        {{"x", "--selfcheck"}, Mode::SelfCheck},
+        {{"--probe", "--demo"}, Mode::Demo},
+        {{"--stream-test", "https://s.example/r/t", "tok"}, Mode::StreamTest},
+        {{"--stream-test", "https://s.example/r/t"}, Mode::Normal},
+        {{"--stream-test"}, Mode::Normal},
+        {{"--stream-test", "u", "--probe"}, Mode::StreamTest},
+        {{"--stream-test", "u", "--probe", "2"}, Mode::StreamTest},
+        {{"--stream-test", "u"}, Mode::Normal},
+        {{"--probe"}, Mode::Probe},
+        {{"--stream-test", "--probe"}, Mode::Probe},
+    };
+    for (const auto& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(chooseMode(c.args), c.mode) << joined;
+    }
+}
+
+TEST(CommandLine, SecondsFallBackWhenUnreadable)
+{
+    EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t", "3"})->seconds, 3);
+    EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t", "abc"})->seconds, 10);
+    EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t"})->seconds, 10);
+    EXPECT_EQ(streamTestArgs({"a", "--stream-test", "u", "t"})->token, "t");
+    EXPECT_EQ(probeSeconds({"--probe"}), 6);
+    EXPECT_EQ(probeSeconds({"--probe", "2"}), 2);
+    EXPECT_EQ(probeSeconds({"--probe", "2.5"}), 2.5);
+    EXPECT_EQ(probeSeconds({"4", "--probe"}), 6);
+}

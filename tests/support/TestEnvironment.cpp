@@ -1,0 +1,66 @@
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/wait.h>
+
+namespace norvex::test {
+
+namespace {
+
+bool underCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+bool require(const char* variable, const char* service)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0]) return true;
+    const std::string message = std::string(service) + " is not running (" + variable + " unset); start it with scripts/test.sh";
+    if (underCi()) {
+        ADD_FAILURE() << message;
+    } else {
+        // Marks the running test as skipped; the caller returns at once.
+        ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__, message.c_str()) =
+            ::testing::Message();
+    }
+    return false;
+}
+
+}  // namespace
+
+const std::string& testHome()
+{
+    static const std::string home = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "norvex-test-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        return std::string(made ? made : "/tmp");
+    }();
+    return home;
+}
+
+bool requirePulseAudio() { return require("PULSE_SERVER", "PulseAudio"); }
+bool requireDisplay() { return require("DISPLAY", "the X server"); }
+bool requireSessionBus() { return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus"); }
+
+CommandResult runCommand(const std::string& commandLine)
+{
+    CommandResult result;
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    size_t read = 0;
+    while ((read = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), read);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+}  // namespace norvex::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace norvex::test {
+
+// The temporary folder that HOME and the XDG variables point at for this test process.
+const std::string& testHome();
+
+// Integration tests call these first. Under CI=true a missing service fails the test; elsewhere
+// it skips it. Each returns whether the service is there.
+bool requirePulseAudio();  // PULSE_SERVER of the private daemon started by scripts/test.sh
+bool requireDisplay();     // DISPLAY of the private Xvfb
+bool requireSessionBus();  // DBUS_SESSION_BUS_ADDRESS of the private bus
+
+// Runs a command line through /bin/sh; returns its exit status and stdout.
+struct CommandResult {
+    int status = -1;
+    std::string output;
+};
+CommandResult runCommand(const std::string& commandLine);
+
+}  // namespace norvex::test
+
+// In a TEST body: return early (skipped or failed) when the service is missing.
+#define NORVEX_REQUIRE(service)          \
+    do {                                 \
+        if (!norvex::test::service()) return; \
+    } while (0)

@@ -1,0 +1,114 @@
+#include "support/ManualScheduler.h"
+#include "util/SerialQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace norvex;
+using namespace std::chrono_literals;
+
+TEST(SerialQueue, RunsWorkInOrderOnItsOwnNamedThread)
+{
+    SerialQueue queue("norvex.test");
+    std::mutex mutex;
+    std::vector<int> order;
+    QThread* worker = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        queue.post([&, i] {
+            std::lock_guard<std::mutex> guard(mutex);
+            order.push_back(i);
+            worker = QThread::currentThread();
+        });
+    }
+    bool current = false;
+    queue.sync([&] { current = queue.isCurrent(); });
+    EXPECT_TRUE(current);
+    EXPECT_FALSE(queue.isCurrent());
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+    EXPECT_NE(worker, QThread::currentThread());
+    EXPECT_EQ(worker->objectName(), "norvex.test");
+}
+
+TEST(SerialQueue, DelaysRepeatsAndCancels)
+{
+    SerialQueue queue("norvex.timers");
+    std::promise<std::chrono::steady_clock::time_point> fired;
+    const auto start = std::chrono::steady_clock::now();
+    queue.after(50ms, [&] { fired.set_value(std::chrono::steady_clock::now()); });
+    std::atomic<int> cancelledRuns{0};
+    queue.after(30ms, [&] { ++cancelledRuns; }).cancel();
+
+    std::atomic<int> ticks{0};
+    TimerHandle repeating = queue.every(20ms, 10ms, 1ms, [&] { ++ticks; });
+
+    EXPECT_GE(fired.get_future().get() - start, 50ms);
+    while (ticks < 5) std::this_thread::sleep_for(5ms);
+    repeating.cancel();
+    queue.sync([] {});
+    const int stoppedAt = ticks;
+    std::this_thread::sleep_for(80ms);
+    EXPECT_LE(ticks.load(), stoppedAt + 1);
+    EXPECT_EQ(cancelledRuns.load(), 0);
+}
+
+TEST(SerialQueue, DestroyingWithPendingWorkDoesNotHang)
+{
+    std::atomic<int> runs{0};
+    {
+        SerialQueue queue("norvex.short");
+        queue.after(10s, [&] { ++runs; });
+        queue.post([&] { ++runs; });
+    }
+    EXPECT_LE(runs.load(), 1);
+}
+
+TEST(ManualScheduler, VirtualTimeOrdersWorkAcrossQueues)
+{
+    auto time = std::make_shared<test::VirtualTime>();
+    test::ManualScheduler mix(time, "mix"), main(time, "main");
+    std::vector<std::string> events;
+    mix.after(200ms, [&] { events.push_back("mix@" + std::to_string(time->elapsed().count())); });
+    main.after(100ms, [&] {
+        events.push_back("main@" + std::to_string(time->elapsed().count()));
+        mix.post([&] { events.push_back("posted@" + std::to_string(time->elapsed().count())); });
+    });
+    auto tick = main.every(80ms, 200ms, 20ms, [&] { events.push_back("tick@" + std::to_string(time->elapsed().count())); });
+
+    time->advance(360ms);
+    EXPECT_EQ(events, (std::vector<std::string>{"main@100", "posted@100", "mix@200", "tick@200", "tick@280", "tick@360"}));
+    EXPECT_EQ(time->elapsed(), 360ms);
+
+    tick.cancel();
+    time->advance(1000ms);
+    EXPECT_EQ(events.size(), 6u);
+    EXPECT_EQ(time->pendingCount(), 0u);
+}
+
+TEST(ManualScheduler, SyncRunsInlineAndIsCurrentTracksTheRunningQueue)
+{
+    auto time = std::make_shared<test::VirtualTime>();
+    test::ManualScheduler a(time, "a"), b(time, "b");
+    bool aCurrentInB = true, bCurrentInB = false;
+    a.post([&] { b.sync([&] { aCurrentInB = a.isCurrent(); bCurrentInB = b.isCurrent(); }); });
+    time->runUntilIdle();
+    EXPECT_FALSE(aCurrentInB);
+    EXPECT_TRUE(bCurrentInB);
+    EXPECT_FALSE(a.isCurrent());
+}
+
+TEST(ManualScheduler, WallClockStartsAtAFixedMoment)
+{
+    test::VirtualTime time;
+    EXPECT_EQ(time.wallMillis(), 1740819600000);
+    time.advance(1500ms);
+    EXPECT_EQ(time.wallMillis(), 1740819601500);
+}
