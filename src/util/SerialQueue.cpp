@@ -16,6 +16,14 @@ SerialQueue::SerialQueue(std::string name) : thread_(std::make_unique<QThread>()
 
 SerialQueue::~SerialQueue()
 {
+    if (QThread::currentThread() == thread_.get()) {
+        // The last owner let go from work on this very queue: a thread cannot wait for itself, so
+        // it ends after this work and the thread object goes on the thread that made it.
+        QThread* thread = thread_.release();
+        QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->quit();
+        return;
+    }
     thread_->quit();
     thread_->wait();
     scheduler_.reset();

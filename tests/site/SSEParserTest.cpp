@@ -22,7 +22,9 @@ TEST(SSEParser, Framing)
         std::string stream;
         Events expected;
     } cases[] = {
-        {"named then unnamed", "event: sync\ndata: {\"patchSeq\":1}\n\ndata: x\n\n", {{"sync", "{\"patchSeq\":1}"}, {"", "x"}}},
+        {"named then unnamed",
+         "event: sync\ndata: {\"patchSeq\":1}\n\ndata: x\n\n",
+         {{"sync", "{\"patchSeq\":1}"}, {"", "x"}}},
         {"two data lines", "data: a\ndata: b\n\n", {{"", "a\nb"}}},
         {"CRLF", "event: e\r\ndata: a\r\n\r\n", {{"e", "a"}}},
         {"lone CR ends nothing", "data: a\r\rdata: b\n\n", {{"", "a\r\rdata: b"}}},
@@ -37,7 +39,8 @@ TEST(SSEParser, Framing)
 
 TEST(SSEParser, SplitAtEveryByteGivesTheSameEvents)
 {
-    const std::string stream = ": hello\nevent: turn\ndata: {\"text\":\"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\"}\r\n\r\ndata: a\ndata: b\n\n";
+    const std::string stream =
+        ": hello\nevent: turn\ndata: {\"text\":\"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\"}\r\n\r\ndata: a\ndata: b\n\n";
     const Events whole = parseAll(stream);
     ASSERT_EQ(whole.size(), 2u);
     for (size_t split = 0; split <= stream.size(); ++split) {

@@ -80,10 +80,11 @@ TEST(SessionAPI, HeadersFollowKeyClaimAndBody)
     f.api.claim = "";
     f.run("POST", "/api/x", Json::Value{{"text", "hi"}});
     request = f.http->requests().back();
-    EXPECT_EQ(request.headers, (std::vector<std::pair<std::string, std::string>>{{"Accept", "application/json"},
-                                                                                 {"Authorization", "Bearer "},
-                                                                                 {"X-Norvex-Claim-Key", ""},
-                                                                                 {"Content-Type", "application/json"}}));
+    EXPECT_EQ(request.headers,
+              (std::vector<std::pair<std::string, std::string>>{{"Accept", "application/json"},
+                                                                {"Authorization", "Bearer "},
+                                                                {"X-Norvex-Claim-Key", ""},
+                                                                {"Content-Type", "application/json"}}));
     EXPECT_EQ(request.body, R"({"text":"hi"})");
 }
 

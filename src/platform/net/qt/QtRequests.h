@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/net/HttpClient.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace norvex::qtnet {
+
+// A request that sends and keeps no cookies, follows redirects only within its origin, and waits
+// at most `idleTimeoutMs` for data.
+QNetworkRequest makeRequest(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
+                            long long idleTimeoutMs);
+
+// The answer's HTTP status, 0 when the reply carries none.
+int statusOf(const QNetworkReply& reply);
+
+// Whether the reply's error only echoes its HTTP status (or a refused redirect), so the status and
+// body still count as the answer; other errors mean the exchange itself failed.
+bool errorIsHttpLevel(QNetworkReply::NetworkError error);
+
+// The transport failure of a reply, with timedOut set for time-outs.
+TransportError transportErrorOf(const QNetworkReply& reply);
+
+}  // namespace norvex::qtnet

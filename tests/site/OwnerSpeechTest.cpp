@@ -1,0 +1,140 @@
+#include "site/OwnerSpeech.h"
+#include "support/FakeHttpClient.h"
+#include "support/ManualScheduler.h"
+#include "util/Log.h"
+#include "util/ProcessConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace norvex;
+using test::FakeHttpClient;
+
+namespace {
+
+const std::string kToken = "abcdefghijklmnopqrst";
+
+struct Fixture {
+    std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
+    std::shared_ptr<test::ManualScheduler> queue = std::make_shared<test::ManualScheduler>(time, "norvex.ownerspeech");
+    std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
+    std::string endpoint = ORIGINS[0] + "/api/live/" + kToken + "/mic-speech";
+    std::shared_ptr<OwnerSpeech> speech = std::make_shared<OwnerSpeech>(
+        SessionAPI{ORIGINS[0], kToken, std::nullopt, std::make_shared<SiteConnection>(SiteConnection{http, nullptr})},
+        "You", queue);
+
+    Fixture() { http->reply("POST", endpoint, 204); }
+
+    std::chrono::system_clock::time_point at(int ms) const { return time->wallNow() + std::chrono::milliseconds(ms); }
+    std::vector<Json::Value> postedEvents() const
+    {
+        std::vector<Json::Value> posts;
+        for (const HttpRequest& request : http->requests()) posts.push_back((*Json::parse(*request.body))["events"]);
+        return posts;
+    }
+};
+
+std::string logText()
+{
+    std::ifstream file(logFilePath());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+TEST(OwnerSpeech, EdgesWithinTwoSecondsGoOutAsOneBatch)
+{
+    Fixture f;
+    const std::int64_t base = f.time->wallNow().time_since_epoch() / std::chrono::milliseconds(1);
+    f.speech->add(true, f.at(0));
+    f.time->advance(Millis(500));
+    f.speech->add(false, f.at(0));
+    f.time->advance(Millis(1000));
+    f.speech->add(true, f.at(0));
+    f.time->advance(Millis(499));
+    EXPECT_TRUE(f.http->requests().empty());
+    f.time->advance(Millis(1));
+
+    ASSERT_EQ(f.http->requests().size(), 1u);
+    const HttpRequest request = f.http->requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.url, f.endpoint);
+    EXPECT_EQ(request.timeout, Millis(10000));
+    EXPECT_EQ(*Json::parse(*request.body),
+              (Json::Value{{"events",
+                            {{{"name", "You"}, {"at", base}, {"speaking", true}},
+                             {{"name", "You"}, {"at", base + 500}, {"speaking", false}},
+                             {{"name", "You"}, {"at", base + 1500}, {"speaking", true}}}}}));
+
+    // A steady stream of edges gives one post about every 2 s, never one per edge.
+    for (int i = 0; i < 10; ++i) {
+        f.speech->add(i % 2 == 0, f.at(0));
+        f.time->advance(Millis(400));
+    }
+    f.time->runAll();
+    EXPECT_EQ(f.http->requests().size(), 3u);
+}
+
+TEST(OwnerSpeech, FlushPostsAtOnceAndTheTimerThenFindsNothing)
+{
+    Fixture f;
+    f.speech->flush();
+    f.time->runUntilIdle();
+    EXPECT_TRUE(f.http->requests().empty());
+
+    f.speech->add(true, f.at(0));
+    f.speech->flush();
+    f.time->runUntilIdle();
+    EXPECT_EQ(f.http->requests().size(), 1u);
+    f.time->runAll();
+    EXPECT_EQ(f.http->requests().size(), 1u);
+}
+
+TEST(OwnerSpeech, AnArmedTimerOutlivesItsOwner)
+{
+    Fixture f;
+    f.speech->add(true, f.at(0));
+    std::weak_ptr<OwnerSpeech> weak = f.speech;
+    f.speech.reset();
+    f.time->runAll();
+    EXPECT_EQ(f.http->requests().size(), 1u);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(OwnerSpeech, MomentsRoundToTheNearestMillisecondHalvesAway)
+{
+    using std::chrono::microseconds;
+    const std::chrono::system_clock::time_point epoch{};
+    EXPECT_EQ(OwnerSpeech::epochMillis(epoch + microseconds(62500)), 63);
+    EXPECT_EQ(OwnerSpeech::epochMillis(epoch + microseconds(62200)), 62);
+    EXPECT_EQ(OwnerSpeech::epochMillis(epoch - microseconds(62500)), -63);
+    EXPECT_EQ(OwnerSpeech::epochMillis(epoch + std::chrono::seconds(1740819600)), 1740819600000);
+}
+
+TEST(OwnerSpeech, OnlyTheFirstFailureIsLogged)
+{
+    Fixture f;
+    f.http->reply("POST", f.endpoint, 503, "Try again later.\n");
+    const size_t before = occurrences(logText(), "owner voice: not delivered:");
+    for (int i = 0; i < 2; ++i) {
+        f.speech->add(true, f.at(0));
+        f.speech->flush();
+        f.time->runUntilIdle();
+    }
+    EXPECT_EQ(f.http->requests().size(), 2u);
+    const std::string text = logText();
+    EXPECT_EQ(occurrences(text, "owner voice: not delivered:"), before + 1);
+    EXPECT_NE(text.find("owner voice: not delivered: Try again later."), std::string::npos);
+}
