@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
+#include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         setProcessConstants(defaults.textList("origins"));
     }
+    trustCertificatesFromEnvironment();
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     switch (chooseMode(args)) {

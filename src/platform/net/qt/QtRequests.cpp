@@ -29,9 +29,10 @@ bool errorIsHttpLevel(QNetworkReply::NetworkError error)
 {
     if (error == QNetworkReply::NoError) return true;
     if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) return true;
-    const int code = static_cast<int>(error);
-    // 201-299: content errors, 401-499: server errors; both are Qt's names for 4xx and 5xx answers.
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure) return false;
+    // From 201 on, Qt names 4xx and 5xx answers (400 is an "invalid operation", 404 "content not
+    // found", 500 an "internal server error"); below that the exchange itself broke.
+    return static_cast<int>(error) >= 201;
 }
 
 TransportError transportErrorOf(const QNetworkReply& reply)

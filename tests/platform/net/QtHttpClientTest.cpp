@@ -1,0 +1,157 @@
+#include "platform/desktop/DeviceKeyStore.h"
+#include "platform/net/qt/QtHttpClient.h"
+#include "site/SessionAPI.h"
+#include "support/FakeSecretStore.h"
+#include "support/FakeSite.h"
+#include "support/TestCertificates.h"
+#include "util/ProcessConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace norvex;
+using test::FakeSite;
+using Reply = FakeSite::Reply;
+
+namespace {
+
+const std::string kToken = "abcdefghijklmnopqrst";
+
+class QtHttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::trustTestCertificates();
+        ASSERT_FALSE(site.origin().empty());
+        savedOrigins = ORIGINS;
+        ORIGINS.push_back(site.origin());
+        api.site = site.origin();
+    }
+    void TearDown() override { ORIGINS = savedOrigins; }
+
+    ApiResult call(const std::string& method, const std::string& path, std::optional<Json::Value> body = std::nullopt,
+                   double timeoutSeconds = 30)
+    {
+        std::mutex mutex;
+        std::optional<ApiResult> result;
+        api.call(method, path, body, timeoutSeconds, [&](ApiResult r) {
+            std::lock_guard<std::mutex> guard(mutex);
+            result = std::move(r);
+        });
+        const bool answered = FakeSite::waitUntil([&] {
+            std::lock_guard<std::mutex> guard(mutex);
+            return result.has_value();
+        });
+        EXPECT_TRUE(answered) << method << " " << path;
+        std::lock_guard<std::mutex> guard(mutex);
+        return answered ? *result : ApiResult::failure(TransportError{"no answer"});
+    }
+
+    FakeSite site;
+    std::vector<std::string> savedOrigins;
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
+    SessionAPI api{"", kToken, std::nullopt,
+                   std::make_shared<SiteConnection>(SiteConnection{std::make_shared<QtHttpClient>(), keys})};
+};
+
+}  // namespace
+
+TEST_F(QtHttpClientTest, EveryAnswerReachesTheSiteRules)
+{
+    const struct {
+        Reply reply;
+        bool ok;
+        std::string text;  // the body, or the error's message
+        int status;
+    } cases[] = {
+        {Reply::json(R"({"a":1})"), true, R"({"a":1})", 0},
+        {Reply::json("{not json", 200), true, "{not json", 0},
+        {Reply::text(204, ""), true, "", 0},
+        {Reply::text(404, "No such session.\n"), false, "No such session.", 404},
+        {Reply::text(401, "Sign in first."), false, "Sign in first.", 401},
+        {Reply::text(502, "<html><body>Bad gateway</body></html>", "text/html"), false, "The site answered 502.", 502},
+        {Reply::text(502, "  \n "), false, "The site answered 502.", 502},
+        {Reply::text(502, ""), false, "The site answered 502.", 502},
+        {Reply::text(500, "   <p>oops</p>", "text/html"), false, "The site answered 500.", 500},
+        {Reply::text(409, R"({"error":"taken"})", "application/json"), false, R"({"error":"taken"})", 409},
+        {Reply::text(400, "bad \xff byte"), false, "bad \xEF\xBF\xBD byte", 400},
+        {Reply::text(503, "Busy"), false, "Busy", 503},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/api/case/" + std::to_string(index++);
+        site.reply("GET", path, c.reply);
+        const ApiResult result = call("GET", path);
+        ASSERT_EQ(result.ok(), c.ok) << path << " " << result.description();
+        if (c.ok) {
+            EXPECT_EQ(result.body(), c.text) << path;
+        } else {
+            ASSERT_TRUE(result.apiError()) << path << " " << result.description();
+            EXPECT_EQ(*result.apiError(), (ApiError{c.text, c.status})) << path;
+        }
+    }
+}
+
+TEST_F(QtHttpClientTest, FailuresBelowHttpStayTransportErrors)
+{
+    site.reply("GET", "/api/drop", Reply::failing(FakeSite::Fault::drop));
+    site.reply("GET", "/api/half", Reply::failing(FakeSite::Fault::dropMidBody));
+    site.reply("GET", "/api/stall", Reply::failing(FakeSite::Fault::stall));
+
+    for (const char* path : {"/api/drop", "/api/half"}) {
+        const ApiResult result = call("GET", path);
+        ASSERT_TRUE(result.transportError()) << path << " " << (result.ok() ? result.body() : result.description());
+        EXPECT_FALSE(result.transportError()->timedOut) << path;
+    }
+    const ApiResult stalled = call("GET", "/api/stall", std::nullopt, 0.5);
+    ASSERT_TRUE(stalled.transportError());
+    EXPECT_TRUE(stalled.transportError()->timedOut);
+
+    api.site = "https://bad host";
+    const size_t before = site.requests().size();
+    EXPECT_EQ(*call("GET", "/api/x").apiError(), (ApiError{"Bad address.", 0}));
+    EXPECT_EQ(site.requests().size(), before);
+}
+
+TEST_F(QtHttpClientTest, SendsKeysAndBodyAndNoCookies)
+{
+    ASSERT_TRUE(keys->store("device-key"));
+    api.claim = "claim-key";
+    Reply withCookie = Reply::json("{}");
+    withCookie.headers = {{"Set-Cookie", "sid=secret; Path=/; Secure"}};
+    site.reply("POST", "/api/live/" + kToken + "/x", withCookie);
+
+    ASSERT_TRUE(call("POST", "/api/live/" + kToken + "/x", Json::Value{{"text", "hi"}}).ok());
+    ASSERT_TRUE(call("POST", "/api/live/" + kToken + "/x", Json::Value::object()).ok());
+    const auto requests = site.requests("POST", "/api/live/" + kToken + "/x");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Accept"), "application/json");
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer device-key");
+    EXPECT_EQ(requests[0].header("X-Norvex-Claim-Key"), "claim-key");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].body, R"({"text":"hi"})");
+    EXPECT_EQ(requests[1].body, "{}");
+    EXPECT_FALSE(requests[1].hasHeader("Cookie"));
+}
+
+TEST_F(QtHttpClientTest, FollowsRedirectsOnlyWithinTheOrigin)
+{
+    Reply here = Reply::text(302, "");
+    here.headers = {{"Location", site.origin() + "/api/moved"}};
+    site.reply("GET", "/api/here", here);
+    site.reply("GET", "/api/moved", Reply::json(R"({"moved":true})"));
+    Reply away = Reply::text(302, "");
+    away.headers = {{"Location", "https://localhost:" + std::to_string(site.port()) + "/api/moved"}};
+    site.reply("GET", "/api/away", away);
+
+    const ApiResult followed = call("GET", "/api/here");
+    ASSERT_TRUE(followed.ok()) << followed.description();
+    EXPECT_EQ(followed.body(), R"({"moved":true})");
+
+    const ApiResult refused = call("GET", "/api/away");
+    ASSERT_TRUE(refused.apiError()) << (refused.ok() ? refused.body() : refused.description());
+    EXPECT_EQ(refused.apiError()->status, 302);
+    EXPECT_EQ(site.requests("GET", "/api/moved").size(), 1u);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace norvex {
+class SerialQueue;
+}
+
+namespace norvex::test {
+
+class FakeSiteServer;
+
+// A stand-in for the service's site on one TLS loopback port: scripted HTTP replies (JSON, files,
+// event streams, faults) and web sockets, recording every request and every socket frame. It runs
+// on a thread of its own; every method may be called from any thread.
+class FakeSite {
+public:
+    using Headers = std::vector<std::pair<std::string, std::string>>;
+
+    enum class Fault {
+        none,
+        stall,        // read the request, never answer
+        drop,         // close the connection without an answer
+        dropMidBody,  // send the head and half the body, then close
+    };
+
+    struct Reply {
+        int status = 200;
+        std::string body;
+        std::string contentType = "application/json";
+        Fault fault = Fault::none;
+        Headers headers;  // extra headers
+
+        // An event stream: the head, then each chunk in its own write, then the end unless kept open.
+        bool stream = false;
+        std::vector<std::string> chunks;
+        bool keepOpen = false;
+        std::chrono::milliseconds keepAliveEvery{0};  // writes ": keep-alive" comments while open
+
+        static Reply json(std::string body, int status = 200);
+        static Reply text(int status, std::string body, std::string contentType = "text/plain");
+        static Reply file(std::string bytes, std::string contentType);
+        static Reply failing(Fault fault);
+        static Reply events(std::vector<std::string> chunks, bool keepOpen = false);
+        // The same bytes written one at a time.
+        static Reply eventsByteByByte(const std::string& bytes, bool keepOpen = false);
+    };
+
+    struct Request {
+        std::string method;
+        std::string target;  // path and query as sent
+        Headers headers;     // as sent, in order
+        std::string body;
+        std::chrono::steady_clock::time_point arrival;
+        std::string header(const std::string& name) const;  // case-insensitive; "" when absent
+        bool hasHeader(const std::string& name) const;
+    };
+
+    struct Frame {
+        bool binary = false;
+        std::string data;
+        std::chrono::steady_clock::time_point arrival;
+    };
+
+    struct Socket {
+        std::string target;  // path and query of the upgrade request
+        std::vector<Frame> frames;
+        bool open = true;
+        int closeCode = 0;  // the client's close code, when it sent one
+    };
+
+    // Listens on 127.0.0.1: on `port`, or on a free port when 0.
+    explicit FakeSite(std::uint16_t port = 0);
+    ~FakeSite();
+    FakeSite(const FakeSite&) = delete;
+    FakeSite& operator=(const FakeSite&) = delete;
+
+    // "https://127.0.0.1:<port>"; empty when the server could not start.
+    const std::string& origin() const { return origin_; }
+    std::string host() const;  // the authority, "127.0.0.1:<port>"
+    std::uint16_t port() const { return port_; }
+
+    // Replies for "METHOD path" (path with its query), used in order; the last one repeats.
+    // Anything unscripted gets 404 "Not found.".
+    void reply(const std::string& method, const std::string& target, Reply reply);
+    // Writes bytes to every open event stream of `target`.
+    void push(const std::string& target, const std::string& bytes);
+    // Ends every open event stream of `target` (a dropped connection, as the client sees it).
+    void endStreams(const std::string& target);
+
+    // Text sent to every web socket of `target` (path without query) as soon as it opens.
+    void greet(const std::string& path, std::string text);
+    void sendText(const std::string& path, const std::string& text);
+    void closeSockets(const std::string& path, int code, const std::string& reason);
+    // Stops reading anything until resumeReading(): the server thread waits, and the kernel's
+    // buffers fill, as with a slow peer.
+    void pauseReading();
+    void resumeReading();
+
+    std::vector<Request> requests() const;
+    std::vector<Request> requests(const std::string& method, const std::string& target) const;
+    std::vector<Socket> sockets(const std::string& path) const;
+    int openStreamCount(const std::string& target) const;
+
+    // Main (test) thread: runs its event loop until `condition` holds or `limit` passes.
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
+
+private:
+    friend class FakeSiteServer;
+    std::unique_ptr<SerialQueue> thread_;
+    FakeSiteServer* server_ = nullptr;  // lives on thread_
+    std::string origin_;
+    std::uint16_t port_ = 0;
+
+    // Shared with the server thread.
+    mutable std::mutex mutex_;
+    std::map<std::string, std::deque<Reply>> replies_;
+    std::vector<Request> requests_;
+    std::vector<Socket> sockets_;
+    std::map<std::string, std::string> greetings_;
+    std::condition_variable resume_;
+    bool paused_ = false;
+};
+
+}  // namespace norvex::test

@@ -1,0 +1,277 @@
+#include "support/FakeSiteServer.h"
+
+#include "support/TestCertificates.h"
+
+#include <QFile>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace norvex::test {
+
+namespace {
+
+constexpr qsizetype kLongestHead = 64 * 1024;
+
+const char* reasonPhrase(int status)
+{
+    switch (status) {
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 302:
+            return "Found";
+        case 400:
+            return "Bad Request";
+        case 404:
+            return "Not Found";
+        case 409:
+            return "Conflict";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
+    }
+}
+
+QByteArray head(const FakeSite::Reply& reply, bool withLength)
+{
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    text += "Content-Type: " + QByteArray::fromStdString(reply.contentType) + "\r\n";
+    if (withLength)
+        text += "Content-Length: " + QByteArray::number(qsizetype(reply.body.size())) + "\r\n";
+    else
+        text += "Cache-Control: no-cache\r\n";
+    for (const auto& [name, value] : reply.headers)
+        text += QByteArray::fromStdString(name) + ": " + QByteArray::fromStdString(value) + "\r\n";
+    text += "Connection: close\r\n\r\n";
+    return text;
+}
+
+}  // namespace
+
+FakeSiteServer::FakeSiteServer(FakeSite& site, QObject* parent)
+    : QObject(parent), site_(site), http_(this), webSockets_("norvex fake site", QWebSocketServer::NonSecureMode, this)
+{
+    const TestCertificates& files = TestCertificates::get();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QFile cert(QString::fromStdString(files.certFile));
+    QFile key(QString::fromStdString(files.keyFile));
+    if (cert.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+        tls.setLocalCertificate(QSslCertificate(&cert, QSsl::Pem));
+        tls.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+    }
+    http_.setSslConfiguration(tls);
+    connect(&http_, &QTcpServer::pendingConnectionAvailable, this, [this] { acceptConnections(); });
+    connect(&webSockets_, &QWebSocketServer::newConnection, this, [this] { acceptWebSocket(); });
+}
+
+std::uint16_t FakeSiteServer::listen(std::uint16_t port)
+{
+    if (!http_.listen(QHostAddress::LocalHost, port)) return 0;
+    return http_.serverPort();
+}
+
+void FakeSiteServer::acceptConnections()
+{
+    while (http_.hasPendingConnections()) {
+        auto* socket = qobject_cast<QSslSocket*>(http_.nextPendingConnection());
+        if (!socket) continue;
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0) readRequest(socket);
+    }
+}
+
+void FakeSiteServer::readRequest(QSslSocket* socket)
+{
+    // Peek first: an upgrade request must reach the web-socket server unread.
+    const QByteArray available = socket->peek(socket->bytesAvailable());
+    const qsizetype headEnd = available.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        if (available.size() > kLongestHead) socket->abort();
+        return;
+    }
+    FakeSite::Request request;
+    request.arrival = std::chrono::steady_clock::now();
+    const QList<QByteArray> lines = available.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0).toStdString();
+    request.target = requestLine.value(1).toStdString();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0) continue;
+        request.headers.emplace_back(lines[i].left(colon).trimmed().toStdString(),
+                                     lines[i].mid(colon + 1).trimmed().toStdString());
+    }
+    if (QByteArray::fromStdString(request.header("Upgrade")).toLower() == "websocket") {
+        disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        disconnect(socket, &QSslSocket::disconnected, socket, nullptr);
+        {
+            std::lock_guard<std::mutex> guard(site_.mutex_);
+            site_.requests_.push_back(request);
+        }
+        webSockets_.handleConnection(socket);
+        return;
+    }
+    const qsizetype length = QByteArray::fromStdString(request.header("Content-Length")).toLongLong();
+    if (available.size() < headEnd + 4 + length) return;
+    socket->read(headEnd + 4);
+    request.body = socket->read(length).toStdString();
+    disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+    {
+        std::lock_guard<std::mutex> guard(site_.mutex_);
+        site_.requests_.push_back(request);
+    }
+    answer(socket, request);
+}
+
+FakeSite::Reply FakeSiteServer::replyFor(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(site_.mutex_);
+    auto found = site_.replies_.find(key);
+    if (found == site_.replies_.end() || found->second.empty()) return FakeSite::Reply::text(404, "Not found.\n");
+    FakeSite::Reply reply = found->second.front();
+    if (found->second.size() > 1) found->second.pop_front();
+    return reply;
+}
+
+void FakeSiteServer::answer(QSslSocket* socket, const FakeSite::Request& request)
+{
+    const FakeSite::Reply reply = replyFor(request.method + " " + request.target);
+    switch (reply.fault) {
+        case FakeSite::Fault::stall:
+            return;
+        case FakeSite::Fault::drop:
+            socket->abort();
+            return;
+        case FakeSite::Fault::dropMidBody:
+            socket->write(head(reply, true) + QByteArray::fromStdString(reply.body.substr(0, reply.body.size() / 2)));
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        case FakeSite::Fault::none:
+            break;
+    }
+    if (reply.stream) {
+        writeStream(socket, request.target, reply);
+        return;
+    }
+    socket->write(head(reply, true) + QByteArray::fromStdString(reply.body));
+    socket->disconnectFromHost();
+}
+
+void FakeSiteServer::writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply)
+{
+    socket->write(head(reply, false));
+    socket->flush();
+    if (reply.status != 200) {
+        socket->write(QByteArray::fromStdString(reply.body));
+        socket->disconnectFromHost();
+        return;
+    }
+    streams_.push_back(Stream{socket, target});
+    if (reply.keepAliveEvery.count() > 0) {
+        auto* keepAlive = new QTimer(socket);
+        connect(keepAlive, &QTimer::timeout, socket, [socket] { socket->write(": keep-alive\n\n"); });
+        keepAlive->start(static_cast<int>(reply.keepAliveEvery.count()));
+    }
+    writeChunks(socket, reply.chunks, 0, reply.keepOpen, target);
+}
+
+void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next,
+                                 bool keepOpen, std::string target)
+{
+    if (!socket) return;
+    if (next >= chunks.size()) {
+        if (!keepOpen) endStreams(target);
+        return;
+    }
+    socket->write(QByteArray::fromStdString(chunks[next]));
+    socket->flush();
+    // One chunk per turn of the loop, so they leave in separate TLS records.
+    QTimer::singleShot(1, this, [this, socket, chunks = std::move(chunks), next, keepOpen, target]() mutable {
+        writeChunks(socket, std::move(chunks), next + 1, keepOpen, std::move(target));
+    });
+}
+
+void FakeSiteServer::push(const std::string& target, const std::string& bytes)
+{
+    for (const Stream& stream : streams_)
+        if (stream.socket && stream.target == target) stream.socket->write(QByteArray::fromStdString(bytes));
+}
+
+void FakeSiteServer::endStreams(const std::string& target)
+{
+    for (Stream& stream : streams_) {
+        if (stream.socket && stream.target == target) stream.socket->disconnectFromHost();
+    }
+    std::erase_if(streams_, [&](const Stream& s) { return !s.socket || s.target == target; });
+}
+
+int FakeSiteServer::openStreamCount(const std::string& target) const
+{
+    return static_cast<int>(std::count_if(streams_.begin(), streams_.end(), [&](const Stream& s) {
+        return s.socket && s.target == target && s.socket->state() == QAbstractSocket::ConnectedState;
+    }));
+}
+
+void FakeSiteServer::acceptWebSocket()
+{
+    while (webSockets_.hasPendingConnections()) {
+        QWebSocket* socket = webSockets_.nextPendingConnection();
+        socket->setParent(this);
+        const QUrl url = socket->requestUrl();
+        std::string target = url.path().toStdString();
+        const std::string path = target;
+        if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toStdString();
+        size_t record = 0;
+        std::string greeting;
+        {
+            std::lock_guard<std::mutex> guard(site_.mutex_);
+            record = site_.sockets_.size();
+            site_.sockets_.push_back(FakeSite::Socket{target, {}, true, 0});
+            if (auto found = site_.greetings_.find(path); found != site_.greetings_.end()) greeting = found->second;
+        }
+        webSocketList_.push_back(WebSocketEntry{socket, path, record});
+        auto keep = [this, record](bool binary, QByteArray data) {
+            std::lock_guard<std::mutex> guard(site_.mutex_);
+            site_.sockets_[record].frames.push_back(
+                FakeSite::Frame{binary, data.toStdString(), std::chrono::steady_clock::now()});
+        };
+        connect(socket, &QWebSocket::binaryMessageReceived, this, [keep](const QByteArray& data) { keep(true, data); });
+        connect(socket, &QWebSocket::textMessageReceived, this,
+                [keep](const QString& text) { keep(false, text.toUtf8()); });
+        connect(socket, &QWebSocket::disconnected, this, [this, socket, record] {
+            {
+                std::lock_guard<std::mutex> guard(site_.mutex_);
+                site_.sockets_[record].open = false;
+                site_.sockets_[record].closeCode = socket->closeCode();
+            }
+            socket->deleteLater();
+        });
+        if (!greeting.empty()) socket->sendTextMessage(QString::fromStdString(greeting));
+    }
+}
+
+void FakeSiteServer::sendText(const std::string& path, const std::string& text)
+{
+    for (const WebSocketEntry& entry : webSocketList_)
+        if (entry.socket && entry.path == path) entry.socket->sendTextMessage(QString::fromStdString(text));
+}
+
+void FakeSiteServer::closeSockets(const std::string& path, int code, const std::string& reason)
+{
+    for (const WebSocketEntry& entry : webSocketList_)
+        if (entry.socket && entry.path == path)
+            entry.socket->close(static_cast<QWebSocketProtocol::CloseCode>(code), QString::fromStdString(reason));
+}
+
+}  // namespace norvex::test

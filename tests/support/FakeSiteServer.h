@@ -1,0 +1,60 @@
+#pragma once
+
+#include "support/FakeSite.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSslServer>
+#include <QWebSocketServer>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QSslSocket;
+class QTimer;
+class QWebSocket;
+
+namespace norvex::test {
+
+// The fake site's server side, living on the fake site's thread. HTTP/1.1 with one request per
+// connection; upgrade requests go to the web-socket server on the same port.
+class FakeSiteServer final : public QObject {
+public:
+    FakeSiteServer(FakeSite& site, QObject* parent);
+
+    std::uint16_t listen(std::uint16_t port);  // the port, 0 when it could not
+    void push(const std::string& target, const std::string& bytes);
+    void endStreams(const std::string& target);
+    void sendText(const std::string& path, const std::string& text);
+    void closeSockets(const std::string& path, int code, const std::string& reason);
+    int openStreamCount(const std::string& target) const;
+
+private:
+    struct Stream {
+        QPointer<QSslSocket> socket;
+        std::string target;
+    };
+    struct WebSocketEntry {
+        QPointer<QWebSocket> socket;
+        std::string path;
+        size_t record;  // index into the site's sockets
+    };
+
+    void acceptConnections();
+    void readRequest(QSslSocket* socket);
+    void answer(QSslSocket* socket, const FakeSite::Request& request);
+    void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
+    void writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next, bool keepOpen,
+                     std::string target);
+    void acceptWebSocket();
+    FakeSite::Reply replyFor(const std::string& key);
+
+    FakeSite& site_;
+    QSslServer http_;
+    QWebSocketServer webSockets_;
+    std::vector<Stream> streams_;
+    std::vector<WebSocketEntry> webSocketList_;
+};
+
+}  // namespace norvex::test
