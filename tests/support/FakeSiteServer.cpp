@@ -180,7 +180,9 @@ void FakeSiteServer::writeStream(QSslSocket* socket, const std::string& target, 
     streams_.push_back(Stream{socket, target});
     if (reply.keepAliveEvery.count() > 0) {
         auto* keepAlive = new QTimer(socket);
-        connect(keepAlive, &QTimer::timeout, socket, [socket] { socket->write(": keep-alive\n\n"); });
+        connect(keepAlive, &QTimer::timeout, socket, [socket] {
+            if (socket->state() == QAbstractSocket::ConnectedState) socket->write(": keep-alive\n\n");
+        });
         keepAlive->start(static_cast<int>(reply.keepAliveEvery.count()));
     }
     writeChunks(socket, reply.chunks, 0, reply.keepOpen, target);
@@ -189,7 +191,7 @@ void FakeSiteServer::writeStream(QSslSocket* socket, const std::string& target, 
 void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next,
                                  bool keepOpen, std::string target)
 {
-    if (!socket) return;
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
     if (next >= chunks.size()) {
         if (!keepOpen) endStreams(target);
         return;
@@ -205,7 +207,8 @@ void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::s
 void FakeSiteServer::push(const std::string& target, const std::string& bytes)
 {
     for (const Stream& stream : streams_)
-        if (stream.socket && stream.target == target) stream.socket->write(QByteArray::fromStdString(bytes));
+        if (stream.socket && stream.target == target && stream.socket->state() == QAbstractSocket::ConnectedState)
+            stream.socket->write(QByteArray::fromStdString(bytes));
 }
 
 void FakeSiteServer::endStreams(const std::string& target)

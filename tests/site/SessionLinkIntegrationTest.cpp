@@ -1,0 +1,196 @@
+#include "platform/net/qt/QtWebSocket.h"
+#include "site/SessionLink.h"
+#include "support/FakeSite.h"
+#include "support/TestCertificates.h"
+#include "util/ProcessConstants.h"
+#include "util/SerialQueue.h"
+#include "util/ThreadScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace norvex;
+using test::FakeSite;
+
+namespace {
+
+const std::string kToken = "abcdefghijklmnopqrst";
+const std::string kAudio = "/api/live/" + kToken + "/audio";
+
+class SessionLinkIntegration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::trustTestCertificates();
+        ASSERT_FALSE(site.origin().empty());
+        savedOrigins = ORIGINS;
+        ORIGINS.push_back(site.origin());
+        link = SessionLink::make(site.origin() + "/r/" + kToken,
+                                 {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return true; }});
+        ASSERT_TRUE(link);
+        link->onReady = [this] { note("ready"); };
+        link->onEnded = [this](const std::string& why) { note("ended:" + why); };
+        link->onControl = [this](const std::string& kind) { note("control:" + kind); };
+        link->onVoice = [this](const SessionLink::VoiceEvent& event) {
+            note("voice:" + std::to_string(event.audio.size()) + "@" + std::to_string(event.sampleRateHz));
+        };
+    }
+    void TearDown() override { ORIGINS = savedOrigins; }
+
+    void note(const std::string& what)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.push_back(what);
+    }
+    bool heard(const std::string& what)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return std::find(calls.begin(), calls.end(), what) != calls.end();
+    }
+    std::vector<FakeSite::Frame> frames()
+    {
+        const auto sockets = site.sockets(kAudio);
+        return sockets.empty() ? std::vector<FakeSite::Frame>{} : sockets.back().frames;
+    }
+    void openAndWaitUntilReady()
+    {
+        link->open();
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return site.sockets(kAudio).size() == 1; }));
+        site.sendText(kAudio, R"({"type":"ready"})");
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ready"); }));
+    }
+    static Bytes frame(std::uint32_t index)
+    {
+        Bytes bytes(3840, static_cast<std::uint8_t>(index * 7));
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(index >> (8 * i));
+        return bytes;
+    }
+    static std::uint32_t indexOf(const std::string& data)
+    {
+        std::uint32_t index = 0;
+        for (int i = 0; i < 4; ++i) index |= std::uint32_t(static_cast<std::uint8_t>(data[i])) << (8 * i);
+        return index;
+    }
+
+    FakeSite site;
+    std::vector<std::string> savedOrigins;
+    std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("norvex.link");
+    std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    std::shared_ptr<SessionLink> link;
+    std::mutex mutex;
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(SessionLinkIntegration, CarriesHeldThenLiveAudioInOrderAndByteExact)
+{
+    link->open();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.sockets(kAudio).size() == 1; }));
+    EXPECT_EQ(site.sockets(kAudio)[0].target, kAudio + "?play=1&phones=1");
+    link->send(frame(999));
+    queue->sync([] {});
+
+    std::vector<bool> outcomes;
+    link->onReady = [&] {
+        link->announce(2, 1500);
+        for (std::uint32_t i = 0; i < 2; ++i)
+            link->sendBuffered(Bytes(48000, static_cast<std::uint8_t>(0xA0 + i)), [&](bool ok) {
+                std::lock_guard<std::mutex> guard(mutex);
+                outcomes.push_back(ok);
+            });
+        note("ready");
+    };
+    site.sendText(kAudio, R"({"type":"ready"})");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ready"); }));
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        link->send(frame(i));
+        // One frame at a time, as the mixer's 80 ms clock would hand them over.
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return frames().size() == 4 + i; }));
+    }
+    const auto received = frames();
+    ASSERT_EQ(received.size(), 23u);
+    EXPECT_EQ(received[0].data, R"({"type":"preroll","seconds":2,"agoMs":1500})");
+    EXPECT_FALSE(received[0].binary);
+    EXPECT_EQ(received[1].data, std::string(48000, '\xA0'));
+    EXPECT_EQ(received[2].data, std::string(48000, '\xA1'));
+    for (std::uint32_t i = 0; i < 20; ++i) {
+        const Bytes expected = frame(i);
+        EXPECT_TRUE(received[3 + i].binary);
+        EXPECT_EQ(received[3 + i].data, std::string(expected.begin(), expected.end())) << i;
+    }
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_EQ(outcomes, (std::vector<bool>{true, true}));
+}
+
+TEST_F(SessionLinkIntegration, DropsFramesBehindASlowReaderAndRecovers)
+{
+    openAndWaitUntilReady();
+    site.pauseReading();
+    constexpr std::uint32_t kFrames = 3000;
+    for (std::uint32_t i = 0; i < kFrames; ++i) {
+        link->send(frame(i));
+        queue->sync([] {});
+    }
+    site.resumeReading();
+    // Whatever was in flight arrives; then a new frame goes out again.
+    std::uint32_t next = kFrames;
+    ASSERT_TRUE(FakeSite::waitUntil([&] {
+        link->send(frame(next++));
+        queue->sync([] {});
+        const auto received = frames();
+        return !received.empty() && indexOf(received.back().data) >= kFrames;
+    }));
+    const auto received = frames();
+    EXPECT_LT(received.size(), size_t(kFrames));
+    std::printf("slow reader: %zu of %u frames arrived\n", received.size(), kFrames);
+    std::uint32_t previous = 0;
+    for (size_t i = 0; i < received.size(); ++i) {
+        const std::uint32_t index = indexOf(received[i].data);
+        if (i > 0) {
+            EXPECT_GT(index, previous) << "frames arrive in order, each once";
+        }
+        previous = index;
+    }
+}
+
+TEST_F(SessionLinkIntegration, ControlAndVoiceMessagesGoBothWays)
+{
+    openAndWaitUntilReady();
+    link->control("pause");
+    site.sendText(kAudio, R"({"type":"resume"})");
+    site.sendText(kAudio, R"({"trigger":"realtime_audio.bot_output","data":{"chunk":"AAECAw==","sample_rate":24000}})");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("control:resume") && heard("voice:4@24000"); }));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !frames().empty(); }));
+    EXPECT_EQ(frames()[0].data, R"({"type":"pause"})");
+}
+
+TEST_F(SessionLinkIntegration, EndOfStreamAndTheCloseGoOutAfterTheLinkIsReleased)
+{
+    openAndWaitUntilReady();
+    std::weak_ptr<SessionLink> weak = link;
+    link->finish();
+    link.reset();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !site.sockets(kAudio)[0].open; }));
+    const FakeSite::Socket socket = site.sockets(kAudio)[0];
+    EXPECT_EQ(socket.closeCode, 1000);
+    ASSERT_FALSE(socket.frames.empty());
+    EXPECT_EQ(socket.frames.back().data, R"({"type":"endStream"})");
+    EXPECT_TRUE(FakeSite::waitUntil([&] { return weak.expired(); }));
+}
+
+TEST_F(SessionLinkIntegration, ASiteCloseEndsTheLinkOnce)
+{
+    openAndWaitUntilReady();
+    site.closeSockets(kAudio, 4000, "Session is over");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ended:Session is over"); }));
+    std::weak_ptr<SessionLink> weak = link;
+    link->finish();
+    link.reset();
+    // Once the link is gone nothing more can be reported.
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return weak.expired(); }));
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ended:", 0) == 0; }),
+              1);
+}
