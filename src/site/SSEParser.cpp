@@ -44,8 +44,10 @@ void SSEParser::takeLine(std::string_view rawLine, std::vector<Event>& out)
         value = std::string_view(line).substr(colon + 1);
         if (!value.empty() && value.front() == ' ') value.remove_prefix(1);
     }
-    if (field == "event") event = value;
-    else if (field == "data") data.emplace_back(value);
+    if (field == "event")
+        event = value;
+    else if (field == "data")
+        data.emplace_back(value);
 }
 
 }  // namespace norvex

@@ -42,7 +42,8 @@ void SessionAPI::call(const std::string& method, const std::string& path, const 
     // Keys go only to the service's own sites.
     const bool trusted = std::find(ORIGINS.begin(), ORIGINS.end(), site) != ORIGINS.end();
     if (trusted && connection->deviceKey) {
-        if (auto key = connection->deviceKey->current()) request.headers.emplace_back("Authorization", "Bearer " + *key);
+        if (auto key = connection->deviceKey->current())
+            request.headers.emplace_back("Authorization", "Bearer " + *key);
     }
     if (trusted && claim) request.headers.emplace_back("X-Norvex-Claim-Key", *claim);
 

@@ -108,9 +108,8 @@ std::shared_ptr<SessionLink> SessionLink::make(const std::string& page, Dependen
 SessionLink::~SessionLink()
 {
     closeGuard_.cancel();
-    // The socket belongs to the link's thread and must end there.
-    if (socket_ && !deps_.queue->isCurrent())
-        deps_.queue->post([socket = std::move(socket_)]() mutable { socket.reset(); });
+    // The socket ends on its own thread, and never inside one of its own callbacks.
+    if (socket_) deps_.queue->post([socket = std::move(socket_)]() mutable { socket.reset(); });
 }
 
 void SessionLink::onMain(std::function<void()> step)
@@ -294,8 +293,9 @@ void SessionLink::closeAndRelease()
 void SessionLink::releaseKeepAlive()
 {
     closeGuard_.cancel();
-    // Let go on the main thread, where the owner normally ends the link.
-    if (keepAlive_) onMain([keep = std::move(keepAlive_)] {});
+    // Let go from a step of its own: this may be the last reference, and the socket that is
+    // reporting right now must not end inside its own callback.
+    if (keepAlive_) deps_.queue->post([keep = std::move(keepAlive_)] {});
     keepAlive_.reset();
 }
 

@@ -177,6 +177,15 @@ std::vector<FakeSite::Socket> FakeSite::sockets(const std::string& path) const
     return matching;
 }
 
+size_t FakeSite::frameCount(const std::string& path) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    size_t count = 0;
+    for (const Socket& socket : sockets_)
+        if (socket.target.substr(0, socket.target.find('?')) == path) count += socket.frames.size();
+    return count;
+}
+
 int FakeSite::openStreamCount(const std::string& target) const
 {
     int count = 0;

@@ -110,6 +110,8 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& method, const std::string& target) const;
     std::vector<Socket> sockets(const std::string& path) const;
+    // Frames received so far on all sockets of `path`, without copying them.
+    size_t frameCount(const std::string& path) const;
     int openStreamCount(const std::string& target) const;
 
     // Main (test) thread: runs its event loop until `condition` holds or `limit` passes.

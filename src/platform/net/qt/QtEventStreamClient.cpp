@@ -37,7 +37,8 @@ public:
         if (QNetworkReply* reply = reply_.data()) {
             reply_.clear();
             QObject::disconnect(reply, nullptr, nullptr, nullptr);
-            reply->abort();
+            // Deleting a running reply aborts it; aborting here, inside one of its own signals,
+            // would make it report its end twice.
             reply->deleteLater();
         }
     }
