@@ -6,7 +6,6 @@
 #include "site/SSEParser.h"
 #include "site/SessionLink.h"
 #include "support/FakeSite.h"
-#include "support/TestCertificates.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
 #include "util/ThreadScheduler.h"
@@ -92,7 +91,6 @@ double threadCpuSeconds()
 
 void linkSendOverhead()
 {
-    test::trustTestCertificates();
     FakeSite site;
     const std::string token = "abcdefghijklmnopqrst";
     const std::string audio = "/api/live/" + token + "/audio";

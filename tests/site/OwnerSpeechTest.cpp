@@ -1,14 +1,10 @@
 #include "site/OwnerSpeech.h"
 #include "support/FakeHttpClient.h"
+#include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
-#include "util/Log.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 using namespace norvex;
 using test::FakeHttpClient;
@@ -36,14 +32,6 @@ struct Fixture {
         return posts;
     }
 };
-
-std::string logText()
-{
-    std::ifstream file(logFilePath());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 size_t occurrences(const std::string& text, const std::string& part)
 {
@@ -127,14 +115,14 @@ TEST(OwnerSpeech, OnlyTheFirstFailureIsLogged)
 {
     Fixture f;
     f.http->reply("POST", f.endpoint, 503, "Try again later.\n");
-    const size_t before = occurrences(logText(), "owner voice: not delivered:");
+    const size_t before = occurrences(test::logFileText(), "owner voice: not delivered:");
     for (int i = 0; i < 2; ++i) {
         f.speech->add(true, f.at(0));
         f.speech->flush();
         f.time->runUntilIdle();
     }
     EXPECT_EQ(f.http->requests().size(), 2u);
-    const std::string text = logText();
+    const std::string text = test::logFileText();
     EXPECT_EQ(occurrences(text, "owner voice: not delivered:"), before + 1);
     EXPECT_NE(text.find("owner voice: not delivered: Try again later."), std::string::npos);
 }

@@ -1,7 +1,6 @@
 #include "platform/net/qt/QtEventStreamClient.h"
 #include "site/SSEClient.h"
 #include "support/FakeSite.h"
-#include "support/TestCertificates.h"
 #include "util/ThreadScheduler.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +17,6 @@ class SSEClientIntegration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::trustTestCertificates();
         ASSERT_FALSE(site.origin().empty());
         client = std::make_shared<SSEClient>(site.origin() + kEvents, std::make_shared<QtEventStreamClient>(), main);
         client->onEvent = [this](const std::string& name, const std::string& data) { events.emplace_back(name, data); };

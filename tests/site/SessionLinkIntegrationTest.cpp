@@ -1,7 +1,7 @@
 #include "platform/net/qt/QtWebSocket.h"
 #include "site/SessionLink.h"
 #include "support/FakeSite.h"
-#include "support/TestCertificates.h"
+#include "support/ScopedOrigin.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
 #include "util/ThreadScheduler.h"
@@ -22,10 +22,7 @@ class SessionLinkIntegration : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::trustTestCertificates();
         ASSERT_FALSE(site.origin().empty());
-        savedOrigins = ORIGINS;
-        ORIGINS.push_back(site.origin());
         link = SessionLink::make(site.origin() + "/r/" + kToken,
                                  {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return true; }});
         ASSERT_TRUE(link);
@@ -36,7 +33,6 @@ protected:
             note("voice:" + std::to_string(event.audio.size()) + "@" + std::to_string(event.sampleRateHz));
         };
     }
-    void TearDown() override { ORIGINS = savedOrigins; }
 
     void note(const std::string& what)
     {
@@ -74,7 +70,7 @@ protected:
     }
 
     FakeSite site;
-    std::vector<std::string> savedOrigins;
+    test::ScopedOrigin known{site.origin()};
     std::shared_ptr<SerialQueue> queue = std::make_shared<SerialQueue>("norvex.link");
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
     std::shared_ptr<SessionLink> link;
@@ -128,7 +124,7 @@ TEST_F(SessionLinkIntegration, DropsFramesBehindASlowReaderAndRecovers)
 {
     openAndWaitUntilReady();
     site.pauseReading();
-    constexpr std::uint32_t kFrames = 3000;
+    constexpr std::uint32_t kFrames = 8000;
     for (std::uint32_t i = 0; i < kFrames; ++i) {
         link->send(frame(i));
         queue->sync([] {});

@@ -1,13 +1,10 @@
 #include "site/SessionLink.h"
 #include "support/FakeWebSocket.h"
+#include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
-#include "util/Log.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
 
 using namespace norvex;
 using test::FakeWebSocket;
@@ -64,14 +61,6 @@ struct Fixture {
         return tags;
     }
 };
-
-std::string logText()
-{
-    std::ifstream file(logFilePath());
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 }  // namespace
 
@@ -197,7 +186,7 @@ TEST(SessionLink, VoiceCutHoldsAudioUntilTheNextUtteranceStarts)
                                            {Kind::audio, {3, 4}, 24000, ""},
                                            {Kind::audio, {3, 4}, 24000, ""},
                                            {Kind::audio, {3, 4}, 24000, ""}}));
-    EXPECT_NE(logText().find("voice: dropped audio that is not Base64"), std::string::npos);
+    EXPECT_NE(test::logFileText().find("voice: dropped audio that is not Base64"), std::string::npos);
 }
 
 TEST(SessionLink, EndsOnceWithTheSiteReasonOrAPlainText)
@@ -219,9 +208,9 @@ TEST(SessionLink, EndsOnceWithTheSiteReasonOrAPlainText)
         f.socket().callbacks.onClosed(WebSocketClosed{1006, "", "again"});
         f.time->runUntilIdle();
         EXPECT_EQ(f.calls, std::vector<std::string>{c.told});
-        EXPECT_NE(logText().find(c.logged), std::string::npos) << c.logged;
+        EXPECT_NE(test::logFileText().find(c.logged), std::string::npos) << c.logged;
     }
-    EXPECT_EQ(logText().find(kToken), std::string::npos);
+    EXPECT_EQ(test::logFileText().find(kToken), std::string::npos);
 }
 
 TEST(SessionLink, FinishClosesASecondAfterTheEndOfStreamEvenWhenReleased)

@@ -1,6 +1,7 @@
 #include "support/FakeSite.h"
 
 #include "support/FakeSiteServer.h"
+#include "support/TestCertificates.h"
 #include "util/SerialQueue.h"
 
 #include <QCoreApplication>
@@ -82,6 +83,7 @@ bool FakeSite::Request::hasHeader(const std::string& name) const
 
 FakeSite::FakeSite(std::uint16_t port) : thread_(std::make_unique<SerialQueue>("fakesite"))
 {
+    trustTestCertificates();
     thread_->sync([this, port] {
         server_ = new FakeSiteServer(*this, thread_->context());
         port_ = server_->listen(port);

@@ -22,7 +22,8 @@ class FakeSiteServer;
 
 // A stand-in for the service's site on one TLS loopback port: scripted HTTP replies (JSON, files,
 // event streams, faults) and web sockets, recording every request and every socket frame. It runs
-// on a thread of its own; every method may be called from any thread.
+// on a thread of its own; every method may be called from any thread. Its throw-away CA is
+// trusted by this process from the moment the first fake site exists.
 class FakeSite {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;

@@ -3,7 +3,7 @@
 #include "site/SessionAPI.h"
 #include "support/FakeSecretStore.h"
 #include "support/FakeSite.h"
-#include "support/TestCertificates.h"
+#include "support/ScopedOrigin.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,9 @@ class QtHttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::trustTestCertificates();
         ASSERT_FALSE(site.origin().empty());
-        savedOrigins = ORIGINS;
-        ORIGINS.push_back(site.origin());
         api.site = site.origin();
     }
-    void TearDown() override { ORIGINS = savedOrigins; }
 
     ApiResult call(const std::string& method, const std::string& path, std::optional<Json::Value> body = std::nullopt,
                    double timeoutSeconds = 30)
@@ -49,7 +45,7 @@ protected:
     }
 
     FakeSite site;
-    std::vector<std::string> savedOrigins;
+    test::ScopedOrigin known{site.origin()};
     std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
     std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
     SessionAPI api{"", kToken, std::nullopt,
