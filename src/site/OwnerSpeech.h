@@ -24,8 +24,6 @@ public:
     // Any thread; posts whatever is pending now.
     void flush();
 
-    const SessionAPI& api() const { return api_; }
-
     // Milliseconds since the epoch, halves rounded away from zero.
     static std::int64_t epochMillis(std::chrono::system_clock::time_point at);
 

@@ -33,7 +33,6 @@ public:
     const std::string& url() const { return url_; }
     bool isStopped() const { return stopped_; }
     bool isDone() const { return done_; }
-    double delaySeconds() const { return delayMs_ / 1000.0; }
 
 private:
     bool takeStatus(std::uint64_t connection, int status);

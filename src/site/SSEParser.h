@@ -16,9 +16,9 @@ struct SSEParser {
         bool operator==(const Event&) const = default;
     };
 
-    std::string buffer;              // bytes not yet ended by a line feed
-    std::string event;               // name of the event being collected
-    std::vector<std::string> data;   // its data lines
+    std::string buffer;             // bytes not yet ended by a line feed
+    std::string event;              // name of the event being collected
+    std::vector<std::string> data;  // its data lines
 
     std::vector<Event> feed(std::string_view bytes);
 

@@ -190,3 +190,35 @@ TEST_F(SessionLinkIntegration, ASiteCloseEndsTheLinkOnce)
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("ended:", 0) == 0; }),
               1);
 }
+
+TEST(SessionLinkFailure, ASocketThatCannotConnectEndsOnce)
+{
+    // A site that has gone away: its port refuses connections.
+    std::string origin;
+    {
+        FakeSite gone;
+        origin = gone.origin();
+    }
+    test::ScopedOrigin known{origin};
+    auto queue = std::make_shared<SerialQueue>("norvex.link");
+    std::mutex mutex;
+    std::vector<std::string> ended;
+    auto link = SessionLink::make(origin + "/r/" + kToken,
+                                  {std::make_shared<QtWebSocketFactory>(), queue, std::make_shared<MainQueue>(), {}});
+    ASSERT_TRUE(link);
+    link->onEnded = [&](const std::string& why) {
+        std::lock_guard<std::mutex> guard(mutex);
+        ended.push_back(why);
+    };
+    link->open();
+    ASSERT_TRUE(FakeSite::waitUntil([&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return !ended.empty();
+    }));
+    std::weak_ptr<SessionLink> weak = link;
+    link->finish();
+    link.reset();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return weak.expired(); }));
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_EQ(ended, std::vector<std::string>{"The session ended."});
+}

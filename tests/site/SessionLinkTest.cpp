@@ -174,6 +174,7 @@ TEST(SessionLink, VoiceCutHoldsAudioUntilTheNextUtteranceStarts)
     f.siteSays(chunk("AwQ=", ""));
     f.siteSays(chunk("AwQ=", R"(,"sample_rate":"16000")"));
     f.siteSays(chunk("AwQ=", R"(,"sample_rate":22050.5)"));
+    f.siteSays(chunk("AwQ=", R"(,"sample_rate":1e300)"));
     f.siteSays(chunk("AwQ", ""));
     f.siteSays(chunk("A*Q=", ""));
     f.siteSays(R"({"type":"x","trigger":"realtime_audio.bot_output","data":{"chunk":"AAEC"}})");
@@ -183,6 +184,7 @@ TEST(SessionLink, VoiceCutHoldsAudioUntilTheNextUtteranceStarts)
                                            {Kind::cut, {}, 0, ""},
                                            {Kind::say, {}, 0, "end"},
                                            {Kind::say, {}, 0, "start"},
+                                           {Kind::audio, {3, 4}, 24000, ""},
                                            {Kind::audio, {3, 4}, 24000, ""},
                                            {Kind::audio, {3, 4}, 24000, ""},
                                            {Kind::audio, {3, 4}, 24000, ""}}));
