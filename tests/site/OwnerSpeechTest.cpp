@@ -121,6 +121,7 @@ TEST(OwnerSpeech, OnlyTheFirstFailureIsLogged)
         f.speech->flush();
         f.time->runUntilIdle();
     }
+    f.time->runAll();
     EXPECT_EQ(f.http->requests().size(), 2u);
     const std::string text = test::logFileText();
     EXPECT_EQ(occurrences(text, "owner voice: not delivered:"), before + 1);
