@@ -94,21 +94,28 @@ TEST_F(QtHttpClientTest, FailuresBelowHttpStayTransportErrors)
 {
     site.reply("GET", "/api/drop", Reply::failing(FakeSite::Fault::drop));
     site.reply("GET", "/api/half", Reply::failing(FakeSite::Fault::dropMidBody));
-    site.reply("GET", "/api/stall", Reply::failing(FakeSite::Fault::stall));
 
     for (const char* path : {"/api/drop", "/api/half"}) {
         const ApiResult result = call("GET", path);
         ASSERT_TRUE(result.transportError()) << path << " " << (result.ok() ? result.body() : result.description());
         EXPECT_FALSE(result.transportError()->timedOut) << path;
     }
-    const ApiResult stalled = call("GET", "/api/stall", std::nullopt, 0.5);
-    ASSERT_TRUE(stalled.transportError());
-    EXPECT_TRUE(stalled.transportError()->timedOut);
 
     api.site = "https://bad host";
     const size_t before = site.requests().size();
     EXPECT_EQ(*call("GET", "/api/x").apiError(), (ApiError{"Bad address.", 0}));
     EXPECT_EQ(site.requests().size(), before);
+}
+
+TEST_F(QtHttpClientTest, AStalledSiteTimesOut)
+{
+    // A client of its own: after dropped connections Qt may hand a request a connection the site
+    // has already closed, which fails at once instead of timing out.
+    site.reply("GET", "/api/stall", Reply::failing(FakeSite::Fault::stall));
+    const ApiResult stalled = call("GET", "/api/stall", std::nullopt, 0.5);
+    ASSERT_TRUE(stalled.transportError());
+    EXPECT_TRUE(stalled.transportError()->timedOut) << stalled.transportError()->description;
+    EXPECT_EQ(site.requests("GET", "/api/stall").size(), 1u);
 }
 
 TEST_F(QtHttpClientTest, SendsKeysAndBodyAndNoCookies)

@@ -100,8 +100,9 @@ QtEventStreamClient::~QtEventStreamClient() = default;
 std::unique_ptr<EventStreamConnection> QtEventStreamClient::open(EventStreamRequest request,
                                                                  EventStreamCallbacks callbacks)
 {
-    QNetworkRequest qtRequest = qtnet::makeRequest(request.url, request.headers, request.idleTimeout.count());
+    QNetworkRequest qtRequest = qtnet::makeRequest(request.url, request.headers);
     QNetworkReply* reply = manager_->get(qtRequest);
+    qtnet::armIdleTimeout(reply, request.idleTimeout.count());
     return std::make_unique<StreamConnection>(reply, request, std::move(callbacks));
 }
 

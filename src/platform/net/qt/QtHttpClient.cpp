@@ -23,7 +23,7 @@ QtHttpClient::~QtHttpClient()
 void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> done)
 {
     queue_->post([this, request = std::move(request), done = std::move(done)]() mutable {
-        QNetworkRequest qtRequest = qtnet::makeRequest(request.url, request.headers, request.timeout.count());
+        QNetworkRequest qtRequest = qtnet::makeRequest(request.url, request.headers);
         QBuffer* body = nullptr;
         if (request.body) {
             body = new QBuffer();
@@ -31,6 +31,7 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
         }
         QNetworkReply* reply = manager_->sendCustomRequest(qtRequest, QByteArray::fromStdString(request.method), body);
         if (body) body->setParent(reply);
+        qtnet::armIdleTimeout(reply, request.timeout.count());
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)]() {
             reply->deleteLater();
             // The status comes first: Qt flags every 4xx and 5xx as an error, and those are answers.

@@ -1,11 +1,17 @@
 #include "platform/net/qt/QtRequests.h"
 
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace norvex::qtnet {
 
-QNetworkRequest makeRequest(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
-                            long long idleTimeoutMs)
+namespace {
+constexpr char kTimedOut[] = "norvexTimedOut";
+}
+
+QNetworkRequest makeRequest(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers)
 {
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -13,10 +19,28 @@ QNetworkRequest makeRequest(const std::string& url, const std::vector<std::pair<
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(static_cast<int>(idleTimeoutMs));
     for (const auto& [name, value] : headers)
         request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     return request;
+}
+
+void armIdleTimeout(QNetworkReply* reply, long long idleMs)
+{
+    // Our own timer rather than Qt's transfer time-out: Qt reports that one with whatever error the
+    // abort caused (a cancellation, or a failed handshake while connecting).
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(static_cast<int>(std::clamp<long long>(idleMs, 0, 0x7fffffff)));
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kTimedOut, true);
+        reply->abort();
+    });
+    auto restart = [timer] { timer->start(); };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, restart);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start();
 }
 
 int statusOf(const QNetworkReply& reply)
@@ -37,10 +61,8 @@ bool errorIsHttpLevel(QNetworkReply::NetworkError error)
 
 TransportError transportErrorOf(const QNetworkReply& reply)
 {
-    const QNetworkReply::NetworkError error = reply.error();
-    // A transfer time-out aborts the reply as cancelled; this client never cancels on its own.
-    const bool timedOut = error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
-    if (timedOut) return TransportError{"The request timed out.", true};
+    if (reply.property(kTimedOut).toBool() || reply.error() == QNetworkReply::TimeoutError)
+        return TransportError{"The request timed out.", true};
     // Qt's texts quote the address, and addresses carry session tokens.
     QString description = reply.errorString();
     for (const QUrl& url : {reply.url(), reply.request().url()}) {

@@ -12,10 +12,12 @@
 
 namespace norvex::qtnet {
 
-// A request that sends and keeps no cookies, follows redirects only within its origin, and waits
-// at most `idleTimeoutMs` for data.
-QNetworkRequest makeRequest(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers,
-                            long long idleTimeoutMs);
+// A request that sends and keeps no cookies and follows redirects only within its origin.
+QNetworkRequest makeRequest(const std::string& url, const std::vector<std::pair<std::string, std::string>>& headers);
+
+// Aborts `reply` once nothing has moved for `idleMs` (connecting included), and marks it so that
+// transportErrorOf() reports a time-out.
+void armIdleTimeout(QNetworkReply* reply, long long idleMs);
 
 // The answer's HTTP status, 0 when the reply carries none.
 int statusOf(const QNetworkReply& reply);
@@ -24,7 +26,7 @@ int statusOf(const QNetworkReply& reply);
 // body still count as the answer; other errors mean the exchange itself failed.
 bool errorIsHttpLevel(QNetworkReply::NetworkError error);
 
-// The transport failure of a reply, with timedOut set for time-outs.
+// The transport failure of a reply, with timedOut set when its idle time-out ended it.
 TransportError transportErrorOf(const QNetworkReply& reply);
 
 }  // namespace norvex::qtnet
