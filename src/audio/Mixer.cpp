@@ -24,12 +24,6 @@ std::int16_t toPcm16(float value)
     return static_cast<std::int16_t>(std::max(value, -1.0f) * 32767.0f);
 }
 
-float peakOf(std::span<const float> samples, float peak)
-{
-    for (float sample : samples) peak = std::max(peak, std::fabs(sample));
-    return peak;
-}
-
 }  // namespace
 
 std::shared_ptr<Mixer> Mixer::create(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> clock)
@@ -176,8 +170,8 @@ void Mixer::mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float
     const float micLevel = agent > kAudibleLevel ? rmsLevel(gated_) : rmsLevel(mic);
     if (auto edge = voice_.feed(micLevel, rmsLevel(call), gate_.coupling())) edges.push_back(*edge);
 
-    peakCall_ = peakOf(call, peakCall_);
-    const float micPeak = peakOf(mic, 0.0f);
+    peakCall_ = peakLevel(call, peakCall_);
+    const float micPeak = peakLevel(mic, 0.0f);
     peakMic_ = std::max(peakMic_, micPeak);
     framePeakMic = std::max(framePeakMic, micPeak);
     if (micCount > 0) micDelivered = true;
