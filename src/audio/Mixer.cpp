@@ -136,7 +136,7 @@ void Mixer::tick()
     edges_.clear();
     float framePeakMic = 0.0f;
     bool micDelivered = false;
-    for (int b = 0; b < BATCH; ++b) mixFrame(b, edges_, framePeakMic, micDelivered);
+    for (int b = 0; b < BATCH; ++b) mixFrame(b, framePeakMic, micDelivered);
 
     if (callbacks_.onFrame) callbacks_.onFrame(frame_);
 
@@ -156,7 +156,7 @@ void Mixer::tick()
     if (++ticks_ >= 60000 / (BATCH * kFrameMillis)) logLevels();
 }
 
-void Mixer::mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float& framePeakMic, bool& micDelivered)
+void Mixer::mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered)
 {
     const auto frameLength = static_cast<size_t>(FRAME);
     const size_t callCount = std::min(call_.size(), frameLength);
@@ -168,7 +168,7 @@ void Mixer::mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float
     gate_.apply(call, mic, agent, gated_);
 
     const float micLevel = agent > kAudibleLevel ? rmsLevel(gated_) : rmsLevel(mic);
-    if (auto edge = voice_.feed(micLevel, rmsLevel(call), gate_.coupling())) edges.push_back(*edge);
+    if (auto edge = voice_.feed(micLevel, rmsLevel(call), gate_.coupling())) edges_.push_back(*edge);
 
     peakCall_ = peakLevel(call, peakCall_);
     const float micPeak = peakLevel(mic, 0.0f);

@@ -67,7 +67,8 @@ private:
     Mixer(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> clock);
     void push(std::vector<float>& side, double& lastPush, std::vector<float>& samples);
     void tick();
-    void mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float& framePeakMic, bool& micDelivered);
+    // One frame of the tick: appends its owner edge to `edges_`.
+    void mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered);
     void logLevels();
     double wallSeconds() const;
     WallTime edgeTime(WallTime newestFrameEnd, std::int64_t framesBefore) const;
