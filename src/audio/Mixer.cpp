@@ -40,25 +40,33 @@ Mixer::Mixer(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> cloc
 {
 }
 
+Mixer::~Mixer()
+{
+    timer_.cancel();
+}
+
+template <typename Work>
+void Mixer::onQueue(Work work)
+{
+    // Weak, so work still queued never keeps a released mixer (and its queue) alive.
+    queue_->post([weak = weak_from_this(), work = std::move(work)]() mutable {
+        if (auto self = weak.lock()) work(*self);
+    });
+}
+
 void Mixer::setCallbacks(Callbacks callbacks)
 {
-    queue_->post([self = shared_from_this(), callbacks = std::move(callbacks)]() mutable {
-        self->callbacks_ = std::move(callbacks);
-    });
+    onQueue([callbacks = std::move(callbacks)](Mixer& self) mutable { self.callbacks_ = std::move(callbacks); });
 }
 
 void Mixer::pushCall(std::vector<float> samples)
 {
-    queue_->post([self = shared_from_this(), samples = std::move(samples)]() mutable {
-        self->push(self->call_, self->lastCall_, samples);
-    });
+    onQueue([samples = std::move(samples)](Mixer& self) mutable { self.push(self.call_, self.lastCall_, samples); });
 }
 
 void Mixer::pushMic(std::vector<float> samples)
 {
-    queue_->post([self = shared_from_this(), samples = std::move(samples)]() mutable {
-        self->push(self->mic_, self->lastMic_, samples);
-    });
+    onQueue([samples = std::move(samples)](Mixer& self) mutable { self.push(self.mic_, self.lastMic_, samples); });
 }
 
 void Mixer::push(std::vector<float>& side, double& lastPush, std::vector<float>& samples)
@@ -75,16 +83,16 @@ void Mixer::push(std::vector<float>& side, double& lastPush, std::vector<float>&
 
 void Mixer::start()
 {
-    queue_->post([self = shared_from_this()] {
-        self->call_.clear();
-        self->mic_.clear();
-        self->lastCall_ = self->lastMic_ = self->wallSeconds();
-        self->micGuard_ = MicSilenceGuard{};
-        self->voice_.clearTurn();
-        self->timer_.cancel();
-        const std::weak_ptr<Mixer> weak = self;
-        self->timer_ =
-            self->queue_->every(Millis(BATCH * kFrameMillis), Millis(BATCH * kFrameMillis + 120), Millis(20), [weak] {
+    onQueue([](Mixer& self) {
+        self.call_.clear();
+        self.mic_.clear();
+        self.lastCall_ = self.lastMic_ = self.wallSeconds();
+        self.micGuard_ = MicSilenceGuard{};
+        self.voice_.clearTurn();
+        self.timer_.cancel();
+        const std::weak_ptr<Mixer> weak = self.weak_from_this();
+        self.timer_ =
+            self.queue_->every(Millis(BATCH * kFrameMillis), Millis(BATCH * kFrameMillis + 120), Millis(20), [weak] {
                 if (auto mixer = weak.lock()) mixer->tick();
             });
     });
@@ -92,20 +100,20 @@ void Mixer::start()
 
 void Mixer::stop()
 {
-    queue_->post([self = shared_from_this()] {
-        self->timer_.cancel();
-        self->timer_ = TimerHandle();
-        const auto edge = self->voice_.close();
-        if (edge && self->callbacks_.onOwnerSpeech) {
-            self->callbacks_.onOwnerSpeech(
-                edge->speaking, self->edgeTime(self->clock_->wallNow(), self->voice_.totals.frames - edge->frame - 1));
+    onQueue([](Mixer& self) {
+        self.timer_.cancel();
+        self.timer_ = TimerHandle();
+        const auto edge = self.voice_.close();
+        if (edge && self.callbacks_.onOwnerSpeech) {
+            self.callbacks_.onOwnerSpeech(
+                edge->speaking, self.edgeTime(self.clock_->wallNow(), self.voice_.totals.frames - edge->frame - 1));
         }
     });
 }
 
 void Mixer::setMicMuted(bool muted)
 {
-    queue_->post([self = shared_from_this(), muted] { self->micMuted_ = muted; });
+    onQueue([muted](Mixer& self) { self.micMuted_ = muted; });
 }
 
 Mixer::Silence Mixer::silence()
@@ -127,7 +135,7 @@ void Mixer::resetOwner()
 
 void Mixer::afterStop(std::function<void(const std::string& summary)> done)
 {
-    queue_->post([self = shared_from_this(), done = std::move(done)] { done(self->voice_.totals.summary()); });
+    onQueue([done = std::move(done)](Mixer& self) { done(self.voice_.totals.summary()); });
 }
 
 void Mixer::tick()

@@ -60,11 +60,17 @@ public:
     // Main thread; queued. `done` runs on the mixer's queue with the owner-voice summary.
     void afterStop(std::function<void(const std::string& summary)> done);
 
+    // Whichever thread drops the last reference; stops the frame clock.
+    ~Mixer();
+
     // The echo gate: the main thread writes `enabled`; everything else is the mixer queue's.
     EchoGate& gate() { return gate_; }
 
 private:
     Mixer(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> clock);
+    // Any thread. Runs `work(mixer)` on the queue while the mixer exists.
+    template <typename Work>
+    void onQueue(Work work);
     void push(std::vector<float>& side, double& lastPush, std::vector<float>& samples);
     void tick();
     // One frame of the tick: appends its owner edge to `edges_`.
