@@ -6,8 +6,11 @@
 #include "util/ProcessConstants.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace norvex {
 
@@ -20,8 +23,8 @@ constexpr double kDistantPastSeconds = -62135596800.0;
 
 std::int16_t toPcm16(float value)
 {
-    if (value >= 1.0f) return 32767;
-    return static_cast<std::int16_t>(std::max(value, -1.0f) * 32767.0f);
+    const float floored = value < -1.0f ? -1.0f : value;
+    return value >= 1.0f ? std::int16_t{32767} : static_cast<std::int16_t>(static_cast<int>(floored * 32767.0f));
 }
 
 }  // namespace
@@ -36,7 +39,9 @@ Mixer::Mixer(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> cloc
       clock_(std::move(clock)),
       lastCall_(kDistantPastSeconds),
       lastMic_(kDistantPastSeconds),
-      frame_(static_cast<size_t>(FRAME) * BATCH * 2)
+      frame_(static_cast<size_t>(FRAME) * BATCH * 2),
+      sum_(static_cast<size_t>(FRAME)),
+      pcm_(static_cast<size_t>(FRAME))
 {
 }
 
@@ -72,11 +77,13 @@ void Mixer::pushMic(std::vector<float> samples)
 void Mixer::push(std::vector<float>& side, double& lastPush, std::vector<float>& samples)
 {
     lastPush = wallSeconds();
-    // A NaN or infinity would poison the gate's coupling and has no 16-bit value.
-    for (float& sample : samples) {
-        if (!std::isfinite(sample)) sample = 0.0f;
+    const size_t oldSize = side.size();
+    side.resize(oldSize + samples.size());
+    // A NaN or infinity would poison the gate's coupling and has no 16-bit value. Written as a
+    // comparison, NaN included, so the loop stays branch-free.
+    for (size_t i = 0; i < samples.size(); ++i) {
+        side[oldSize + i] = std::fabs(samples[i]) <= std::numeric_limits<float>::max() ? samples[i] : 0.0f;
     }
-    side.insert(side.end(), samples.begin(), samples.end());
     const auto rate = static_cast<size_t>(RATE);
     if (side.size() > 2 * rate) side.erase(side.begin(), side.end() - static_cast<std::ptrdiff_t>(rate));
 }
@@ -184,12 +191,20 @@ void Mixer::mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered)
     framePeakMic = std::max(framePeakMic, micPeak);
     if (micCount > 0) micDelivered = true;
 
+    // Missing samples of either side count as 0; separate passes keep each loop vectorisable.
+    std::copy(call.begin(), call.end(), sum_.begin());
+    std::fill(sum_.begin() + static_cast<std::ptrdiff_t>(callCount), sum_.end(), 0.0f);
+    for (size_t i = 0; i < gated_.size(); ++i) sum_[i] += gated_[i];
+    for (size_t i = 0; i < frameLength; ++i) pcm_[i] = toPcm16(sum_[i]);
     std::uint8_t* out = frame_.data() + static_cast<size_t>(batchIndex) * frameLength * 2;
-    for (size_t i = 0; i < frameLength; ++i) {
-        const float value = (i < callCount ? call[i] : 0.0f) + (i < gated_.size() ? gated_[i] : 0.0f);
-        const auto pcm = static_cast<std::uint16_t>(toPcm16(value));
-        out[2 * i] = static_cast<std::uint8_t>(pcm & 0xff);
-        out[2 * i + 1] = static_cast<std::uint8_t>(pcm >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, pcm_.data(), frameLength * 2);
+    } else {
+        for (size_t i = 0; i < frameLength; ++i) {
+            const auto pcm = static_cast<std::uint16_t>(pcm_[i]);
+            out[2 * i] = static_cast<std::uint8_t>(pcm & 0xff);
+            out[2 * i + 1] = static_cast<std::uint8_t>(pcm >> 8);
+        }
     }
 
     // Taken samples leave the pending lists, muted microphone samples included.

@@ -99,6 +99,8 @@ private:
     // Reused every tick so the clock does not allocate.
     Bytes frame_;
     std::vector<float> gated_;
+    std::vector<float> sum_;
+    std::vector<std::int16_t> pcm_;
     std::vector<OwnerVoice::Edge> edges_;
 };
 
