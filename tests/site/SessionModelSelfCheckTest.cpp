@@ -24,8 +24,6 @@ TEST(SessionModelSelfCheck, ABrokenRuleIsReportedAndTheRunGoesOn)
     };
     std::ostringstream out;
     EXPECT_FALSE(runSessionModelCheck(out, takesOldPatches));
-    EXPECT_NE(out.str().find("session model: an old patch is ignored\n"), std::string::npos) << out.str();
-    // Later cases still ran and passed: the alias and display cases print nothing.
-    EXPECT_EQ(out.str().find("aliasText"), std::string::npos) << out.str();
-    EXPECT_EQ(out.str().find("file address"), std::string::npos) << out.str();
+    // Only that case fails; the cases after it still ran on the same models.
+    EXPECT_EQ(out.str(), "session model: an old patch is ignored\n");
 }
