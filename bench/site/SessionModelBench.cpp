@@ -55,23 +55,31 @@ Json::Value card(int i)
 Json::Value snapshot()
 {
     Json::Value actions = Json::Value::array();
-    for (int i = 0; i < 40; ++i) actions.push_back({{"owner", speaker(i)}, {"action", "Follow up " + std::to_string(i)}, {"due", "Friday"}});
+    for (int i = 0; i < 40; ++i)
+        actions.push_back({{"owner", speaker(i)}, {"action", "Follow up " + std::to_string(i)}, {"due", "Friday"}});
     Json::Value sections = Json::Value::array();
     for (const char* id : {"summary", "open", "topics", "risks"})
         sections.push_back({{"id", id}, {"items", {{{"text", "A line about the berth depth and the ferry."}}}}});
     Json::Value aliases = Json::Value::object();
     for (int i = 0; i < 6; ++i) aliases[speaker(i)] = "Person " + std::to_string(i);
-    return {{"turns", Json::Value::array()},  {"research", Json::Value::array()}, {"displays", Json::Value::object()},
-            {"actions", actions},            {"report", {{"title", "Ferry timetable"}, {"sections", sections}}},
-            {"aliases", aliases},            {"busy", {{"research", {{"since", "2026-10-15T10:00:00Z"}}}}}};
+    return {{"turns", Json::Value::array()},
+            {"research", Json::Value::array()},
+            {"displays", Json::Value::object()},
+            {"actions", actions},
+            {"report", {{"title", "Ferry timetable"}, {"sections", sections}}},
+            {"aliases", aliases},
+            {"busy", {{"research", {{"since", "2026-10-15T10:00:00Z"}}}}}};
 }
 
 Json::Value displaysUpTo(int count, int rev)
 {
     Json::Value displays = Json::Value::object();
     for (int i = 0; i < count; ++i)
-        displays["L" + std::to_string(i)] = {{"agent", i % 2 ? "Numbers" : "Skeptic"}, {"title", speaker(i) + "'s claims"},
-                                             {"rev", rev}, {"at", "2026-10-15T10:01:00Z"}, {"turn", i}};
+        displays["L" + std::to_string(i)] = {{"agent", i % 2 ? "Numbers" : "Skeptic"},
+                                             {"title", speaker(i) + "'s claims"},
+                                             {"rev", rev},
+                                             {"at", "2026-10-15T10:01:00Z"},
+                                             {"turn", i}};
     return displays;
 }
 

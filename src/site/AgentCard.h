@@ -15,10 +15,10 @@ struct CardSource {
 // One card written by an agent added to the session or by the session's research work.
 struct AgentCard {
     std::string id;
-    std::string agent;  // the author shown
-    std::string kind;  // empty for agent cards
+    std::string agent;     // the author shown
+    std::string kind;      // empty for agent cards
     std::string headline;  // aliases applied
-    std::string body;  // aliases applied
+    std::string body;      // aliases applied
     std::string quote;
     std::string speaker;
     std::vector<std::string> tools;

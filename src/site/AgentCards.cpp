@@ -42,7 +42,8 @@ std::vector<AgentCard> SessionModel::cards() const
     const Aliaser alias(aliases());
     std::vector<AgentCard> result;
     result.reserve(objects.size());
-    for (auto object = objects.rbegin(); object != objects.rend(); ++object) result.push_back(readCard(**object, alias));
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+        result.push_back(readCard(**object, alias));
     return result;
 }
 

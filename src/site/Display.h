@@ -43,9 +43,9 @@ struct Display {
         std::string title;
         std::vector<std::string> paragraphs;
         std::vector<std::string> items;
-        std::vector<std::string> columns;  // at most 8
+        std::vector<std::string> columns;            // at most 8
         std::vector<std::vector<std::string>> rows;  // at most 50 of at most 8 cells
-        std::vector<Bar> bars;  // at most 30
+        std::vector<Bar> bars;                       // at most 30
         std::string unit;
         std::vector<Series> series;  // at most 4
         std::optional<Image> image;

@@ -9,7 +9,7 @@ namespace norvex {
 struct DisplayMeta {
     std::string id;  // also the display's folder name on the site
     std::string agent;
-    std::string title;  // aliases applied
+    std::string title;     // aliases applied
     std::int64_t rev = 0;  // always > 0
     std::string at;
     std::int64_t turn = 0;

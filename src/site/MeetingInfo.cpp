@@ -42,7 +42,8 @@ std::string MeetingInfo::when(const QLocale& locale, const QTimeZone& zone) cons
 {
     if (!start) return {};
     const QDateTime from = start->toTimeZone(zone);
-    QString text = locale.toString(from, QStringLiteral("ddd d MMM, ")) + locale.toString(from, QStringLiteral("HH:mm"));
+    QString text =
+        locale.toString(from, QStringLiteral("ddd d MMM, ")) + locale.toString(from, QStringLiteral("HH:mm"));
     if (end) text += QChar(0x2013) + locale.toString(end->toTimeZone(zone), QStringLiteral("HH:mm"));
     return text.toStdString();
 }

@@ -28,10 +28,14 @@ void SessionModel::apply(std::string_view event, std::string_view data)
     if (!known) return;
     auto object = parseObject(data);
     if (!object) return;
-    if (event.empty() || event == "message") applySnapshot(std::move(*object));
-    else if (event == "patch") applyPatch(std::move(*object));
-    else if (event == "turn") applyTurn(*object);
-    else if (event == "partial") applyPartial(*object);
+    if (event.empty() || event == "message")
+        applySnapshot(std::move(*object));
+    else if (event == "patch")
+        applyPatch(std::move(*object));
+    else if (event == "turn")
+        applyTurn(*object);
+    else if (event == "partial")
+        applyPartial(*object);
     else {
         statusState = Json::str(Json::at(*object, "state"));
         statusNotice = Json::str(Json::at(*object, "notice"));
@@ -88,8 +92,12 @@ void SessionModel::applyPartial(const Json::Value& data)
         return;
     }
     ChatText chat = readChatText(Json::str(Json::at(data, "text")));
-    TurnRow row{-1, Json::str(Json::at(data, "speaker")), Json::integer(Json::at(data, "start")).value_or(0),
-                std::move(chat.text), chat.typed, true};
+    TurnRow row{-1,
+                Json::str(Json::at(data, "speaker")),
+                Json::integer(Json::at(data, "start")).value_or(0),
+                std::move(chat.text),
+                chat.typed,
+                true};
     partials.insert_or_assign(std::move(id), std::move(row));
 }
 
@@ -112,7 +120,8 @@ std::vector<TurnRow> SessionModel::turns() const
     std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(firstPartial), rows.end(),
                      [](const TurnRow& a, const TurnRow& b) { return a.start < b.start; });
     std::int64_t number = -1;
-    for (auto row = rows.begin() + static_cast<std::ptrdiff_t>(firstPartial); row != rows.end(); ++row) row->id = number--;
+    for (auto row = rows.begin() + static_cast<std::ptrdiff_t>(firstPartial); row != rows.end(); ++row)
+        row->id = number--;
     return rows;
 }
 

@@ -20,10 +20,10 @@ namespace norvex {
 // and used on the main thread; every view is computed afresh from the stored state.
 struct SessionModel {
     Json::Value snapshot = Json::Value::object();
-    std::int64_t patchSeq = -1;  // -1: no usable sync
+    std::int64_t patchSeq = -1;               // -1: no usable sync
     std::map<std::int64_t, TurnRow> turnMap;  // never shrinks
     std::map<std::string, TurnRow> partials;
-    bool finished = false;  // never cleared once set
+    bool finished = false;     // never cleared once set
     bool needsResync = false;  // cleared only by a full snapshot
     std::string statusState;
     std::string statusNotice;

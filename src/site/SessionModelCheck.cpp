@@ -162,14 +162,17 @@ public:
     void displaysAndBusy()
     {
         SessionModel e;
-        apply_(e, "",
-               R"({"displays":{"L1":{"agent":"Skeptic","title":"Claims","rev":2,"at":"2026-10-16T12:03:00Z","turn":41}}})");
-        report_.expect(e.displays() == std::vector<DisplayMeta>{{"L1", "Skeptic", "Claims", 2, "2026-10-16T12:03:00Z", 41}},
-                       "displays in the snapshot");
+        apply_(
+            e, "",
+            R"({"displays":{"L1":{"agent":"Skeptic","title":"Claims","rev":2,"at":"2026-10-16T12:03:00Z","turn":41}}})");
+        report_.expect(
+            e.displays() == std::vector<DisplayMeta>{{"L1", "Skeptic", "Claims", 2, "2026-10-16T12:03:00Z", 41}},
+            "displays in the snapshot");
         apply_(e, "sync", R"({"patchSeq":3})");
-        apply_(e, "patch",
-               R"({"patchSeq":4,"set":{"displays":{"L1":{"agent":"Skeptic","title":"Claims","rev":3,"at":"x","turn":44},)"
-               R"("L2":{"agent":"Numbers","title":"T","rev":1,"at":"x","turn":2}}},"append":{}})");
+        apply_(
+            e, "patch",
+            R"({"patchSeq":4,"set":{"displays":{"L1":{"agent":"Skeptic","title":"Claims","rev":3,"at":"x","turn":44},)"
+            R"("L2":{"agent":"Numbers","title":"T","rev":1,"at":"x","turn":2}}},"append":{}})");
         const auto shown = e.displays();
         report_.expect(shown.size() == 2 && shown[0].id == "L2" && shown[1].id == "L1" && shown[1].rev == 3,
                        "displays in a patch (whole)");
@@ -179,9 +182,11 @@ public:
         report_.expect(f.busy() == std::map<std::string, std::string>{{"research", "2026-10-17T12:03:15Z"}},
                        "busy in the snapshot");
         apply_(f, "sync", R"({"patchSeq":3})");
-        apply_(f, "patch", R"({"patchSeq":4,"set":{"busy":{"L1":{"since":"a"},"research":{"since":"b"}}},"append":{}})");
+        apply_(f, "patch",
+               R"({"patchSeq":4,"set":{"busy":{"L1":{"since":"a"},"research":{"since":"b"}}},"append":{}})");
         const auto markers = f.busy();
-        report_.expect(markers.size() == 2 && markers.contains("L1") && markers.at("L1") == "a", "busy in a patch (whole)");
+        report_.expect(markers.size() == 2 && markers.contains("L1") && markers.at("L1") == "a",
+                       "busy in a patch (whole)");
         apply_(f, "patch", R"({"patchSeq":5,"set":{"busy":null},"append":{}})");
         report_.expect(f.busy().empty(), "busy removed by null");
     }

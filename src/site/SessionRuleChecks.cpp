@@ -26,7 +26,8 @@ void checkTranslationCases(CheckReport& report)
     const std::vector<TurnRow> rows = {row(1, 0, "Hello."), row(2, 1, "Bye."), row(-1, 2, "Wor", true)};
     Translations have = {{{"de", 1}, {"Hello.", "Hallo."}}};
     using Ids = std::vector<std::int64_t>;
-    report.expect(Translation::needing(rows, "de", have) == Ids{2}, "only the line without a translation (no partials)");
+    report.expect(Translation::needing(rows, "de", have) == Ids{2},
+                  "only the line without a translation (no partials)");
     report.expect(Translation::needing(rows, "fr", have) == Ids{1, 2}, "another language asks again");
     auto corrected = rows;
     corrected[0].text = "Hello there.";
@@ -54,15 +55,18 @@ void checkStoreCases(CheckReport& report)
         return addressFor(inputs);
     };
     report.expect(addressFor(usual) == email, "an account's session mails the account");
-    report.expect(changed([](auto& in) { in.ownedByAccount = false; }).empty(), "a session nobody owns yet has no default");
+    report.expect(changed([](auto& in) { in.ownedByAccount = false; }).empty(),
+                  "a session nobody owns yet has no default");
     report.expect(changed([](auto& in) { in.accountEmail.clear(); }).empty(), "no account email, no default");
-    report.expect(changed([](auto& in) { in.editedByPerson = true; }).empty(), "turned off by the person: not put back");
+    report.expect(changed([](auto& in) { in.editedByPerson = true; }).empty(),
+                  "turned off by the person: not put back");
     report.expect(changed([](auto& in) {
                       in.savedAddress = "chosen@mail.example";
                       in.editedByPerson = true;
                   }) == "chosen@mail.example",
                   "an address the person chose stays");
-    report.expect(changed([](auto& in) { in.finished = true; }).empty(), "nothing is promised once the session is over");
+    report.expect(changed([](auto& in) { in.finished = true; }).empty(),
+                  "nothing is promised once the session is over");
 
     const auto listed = Json::parse(
         R"({"servers":[{"id":"aaaaaaaaaaaaaaaa","name":"Linear","status":"connected","tools":[{"name":"search",)"
@@ -143,10 +147,12 @@ void checkDisplayDocumentCases(CheckReport& report)
     report.expect(nope && nope->blocks.empty() && !Display::decode("[]"), "garbage tolerated");
 
     const QUrl folder(QString::fromStdString(origin + "/r/t/displays/L1/"));
-    report.expect(Display::imageURL("img-abc.png", folder) == QUrl(QString::fromStdString(origin + "/r/t/displays/L1/img-abc.png")),
+    report.expect(Display::imageURL("img-abc.png", folder) ==
+                      QUrl(QString::fromStdString(origin + "/r/t/displays/L1/img-abc.png")),
                   "image in the folder");
     bool allRefused = true;
-    for (const std::string& src : std::vector<std::string>{"../x.png", "a/b.png", "/etc/x", "..", foreignOrigin + "/x.png", ""})
+    for (const std::string& src :
+         std::vector<std::string>{"../x.png", "a/b.png", "/etc/x", "..", foreignOrigin + "/x.png", ""})
         allRefused = allRefused && !Display::imageURL(src, folder);
     report.expect(allRefused, "an image that leaves the folder is refused");
     const std::vector<std::string> origins = {origin};
@@ -154,9 +160,9 @@ void checkDisplayDocumentCases(CheckReport& report)
                       QUrl(QString::fromStdString(origin + "/r/tok/displays/L1/2.json")),
                   "file address");
     report.expect(!Display::fileURL(foreignOrigin, "tok", "L1", 2, origins), "another host refused");
-    report.expect(!Display::fileURL("file:///etc", "tok", "L1", 2, origins) &&
-                      !Display::fileURL(origin, "t", "../x", 1, origins),
-                  "file URL and odd ids refused");
+    report.expect(
+        !Display::fileURL("file:///etc", "tok", "L1", 2, origins) && !Display::fileURL(origin, "t", "../x", 1, origins),
+        "file URL and odd ids refused");
 }
 
 }  // namespace norvex

@@ -11,8 +11,10 @@ void applySet(Json::Value& snapshot, Json::Value* set)
 {
     if (!set || !set->is_object()) return;
     for (auto& [key, value] : set->items()) {
-        if (value.is_null()) snapshot.erase(key);
-        else snapshot[key] = std::move(value);
+        if (value.is_null())
+            snapshot.erase(key);
+        else
+            snapshot[key] = std::move(value);
     }
 }
 
@@ -30,7 +32,8 @@ void applyAppend(Json::Value& snapshot, Json::Value* append)
         if (!list.is_array()) list = Json::Value::array();
         auto& elements = list.get_ref<Json::Value::array_t&>();
         // The list is cut back in place: re-sending a long transcript's tail must not copy its head.
-        const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), elements.size()));
+        const auto keep =
+            static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), elements.size()));
         elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(keep), elements.end());
         for (Json::Value& item : *items) elements.push_back(std::move(item));
     }

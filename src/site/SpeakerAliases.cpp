@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace norvex {
 
@@ -16,6 +17,25 @@ constexpr auto unicode = QRegularExpression::UseUnicodePropertiesOption;
 const char* const groupPatternText =
     R"(\bSpeakers? ([A-Z0-9]{1,2})((?:(?:\s*,\s*|\s*&\s*|\s*/\s*|\s+and\s+|\s+or\s+)[A-Z0-9]{1,2}\b(?! ·))+))";
 const char* const idPatternText = R"([A-Z0-9]{1,2}\b)";
+
+// Replaces every match, left to right, by what `replacement` gives; nothing keeps the match as it is.
+template <typename Replacement>
+QString replaceMatches(const QString& text, const QRegularExpression& pattern, Replacement replacement)
+{
+    if (!pattern.isValid()) return text;
+    QString out;
+    qsizetype copied = 0;
+    for (auto matches = pattern.globalMatch(text); matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        const std::optional<QString> replaced = replacement(match);
+        if (!replaced) continue;
+        out += text.mid(copied, match.capturedStart(0) - copied);
+        out += *replaced;
+        copied = match.capturedEnd(0);
+    }
+    out += text.mid(copied);
+    return out;
+}
 
 }  // namespace
 
@@ -66,52 +86,27 @@ std::string Aliaser::operator()(const std::string& text) const
 
 QString Aliaser::replaceGroups(const QString& text) const
 {
-    if (!groupPattern_.isValid()) return text;
-    QString out;
-    qsizetype copied = 0;
-    for (auto matches = groupPattern_.globalMatch(text); matches.hasNext();) {
-        const QRegularExpressionMatch match = matches.next();
-        const QString rest = match.captured(2);
+    return replaceMatches(text, groupPattern_, [&](const QRegularExpressionMatch& match) -> std::optional<QString> {
         QStringList ids{match.captured(1)};
-        std::vector<QRegularExpressionMatch> restIds;
-        for (auto idMatches = idPattern_.globalMatch(rest); idMatches.hasNext();) {
-            restIds.push_back(idMatches.next());
-            ids << restIds.back().captured(0);
+        for (auto more = idPattern_.globalMatch(match.captured(2)); more.hasNext();) ids << more.next().captured(0);
+        // The whole group or nothing: one unknown id leaves it for the key pass.
+        for (const QString& id : ids) {
+            if (!names_.contains(QStringLiteral("Speaker ") + id)) return std::nullopt;
         }
-        const bool allKnown = std::all_of(ids.begin(), ids.end(), [&](const QString& id) {
-            return names_.contains(QStringLiteral("Speaker ") + id);
+        const QString rest = replaceMatches(match.captured(2), idPattern_, [&](const QRegularExpressionMatch& id) {
+            return std::optional<QString>(names_.at(QStringLiteral("Speaker ") + id.captured(0)));
         });
-        if (!allKnown) continue;
-        out += text.mid(copied, match.capturedStart(0) - copied);
-        out += names_.at(QStringLiteral("Speaker ") + ids.front());
-        qsizetype restCopied = 0;
-        for (const auto& idMatch : restIds) {
-            out += rest.mid(restCopied, idMatch.capturedStart(0) - restCopied);
-            out += names_.at(QStringLiteral("Speaker ") + idMatch.captured(0));
-            restCopied = idMatch.capturedEnd(0);
-        }
-        out += rest.mid(restCopied);
-        copied = match.capturedEnd(0);
-    }
-    out += text.mid(copied);
-    return out;
+        return names_.at(QStringLiteral("Speaker ") + ids.front()) + rest;
+    });
 }
 
 QString Aliaser::replaceKeys(const QString& text) const
 {
-    if (!keyPattern_.isValid()) return text;
-    QString out;
-    qsizetype copied = 0;
-    for (auto matches = keyPattern_.globalMatch(text); matches.hasNext();) {
-        const QRegularExpressionMatch match = matches.next();
-        out += text.mid(copied, match.capturedStart(0) - copied);
-        out += match.captured(1);
+    return replaceMatches(text, keyPattern_, [&](const QRegularExpressionMatch& match) -> std::optional<QString> {
         const auto name = names_.find(match.captured(2));
-        out += name != names_.end() ? name->second : match.captured(2);
-        copied = match.capturedEnd(0);
-    }
-    out += text.mid(copied);
-    return out;
+        if (name == names_.end()) return std::nullopt;
+        return match.captured(1) + name->second;
+    });
 }
 
 std::string aliasText(const std::string& text, const AliasMap& aliases)

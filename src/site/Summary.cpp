@@ -55,7 +55,8 @@ void addSection(SummaryModel& summary, const std::string& id, Lines lines, bool 
 
 int finalRank(const std::string& id)
 {
-    static const std::map<std::string, int> ranks = {{"summary", 0}, {"takeaways", 1}, {"next_steps", 2}, {"decisions", 3}};
+    static const std::map<std::string, int> ranks = {
+        {"summary", 0}, {"takeaways", 1}, {"next_steps", 2}, {"decisions", 3}};
     const auto found = ranks.find(id);
     return found == ranks.end() ? 4 : found->second;
 }
@@ -69,8 +70,9 @@ SummaryModel finalNotes(const Json::Value& notes, const std::vector<const Json::
         if (title.empty()) title = titleFor(id);
         summary.sections.push_back({id, title, textLines(Json::at(section, "items")), id == "next_steps"});
     }
-    std::stable_sort(summary.sections.begin(), summary.sections.end(),
-                     [](const SummarySection& a, const SummarySection& b) { return finalRank(a.id) < finalRank(b.id); });
+    std::stable_sort(
+        summary.sections.begin(), summary.sections.end(),
+        [](const SummarySection& a, const SummarySection& b) { return finalRank(a.id) < finalRank(b.id); });
     std::erase_if(summary.sections, [](const SummarySection& section) { return section.items.empty(); });
     return summary;
 }
@@ -89,7 +91,10 @@ SummaryModel report(const Json::Value& snapshot, const Json::Value& report, cons
 
     addSection(summary, "summary", lines("summary"));
     Lines actions = actionLines(snapshot, alias);
-    addSection(summary, "next", !actions.empty() ? std::move(actions) : has("actions") ? lines("actions") : lines("next"),
+    addSection(summary, "next",
+               !actions.empty() ? std::move(actions)
+               : has("actions") ? lines("actions")
+                                : lines("next"),
                true);
     Lines decisions = textLines(Json::at(snapshot, "decisions"));
     addSection(summary, "decisions", !decisions.empty() ? std::move(decisions) : lines("decisions"));
@@ -108,7 +113,7 @@ SummaryModel runningNotes(const Json::Value& snapshot, const Aliaser& alias)
     if (Lines actions = actionLines(snapshot, alias); !actions.empty())
         summary.sections.push_back({"next", "Next steps", std::move(actions), true});
 
-    static const std::vector<std::string> knownKinds = {"decision", "commitment", "request", "question", "proposal",
+    static const std::vector<std::string> knownKinds = {"decision", "commitment",  "request", "question", "proposal",
                                                         "concern",  "observation", "opinion", "answer"};
     const auto points = Json::objects(Json::at(snapshot, "points"));
     std::set<std::string> present;

@@ -13,7 +13,7 @@ namespace norvex {
 
 // A stored translation of one transcript line.
 struct Translated {
-    std::string source;  // the line's text that was translated
+    std::string source;               // the line's text that was translated
     std::optional<std::string> text;  // none: the line is already in that language
     bool operator==(const Translated&) const = default;
 };

@@ -10,10 +10,10 @@ namespace norvex {
 
 // One transcript line: a final turn or a line still being heard.
 struct TurnRow {
-    std::int64_t id = 0;  // the turn number; -1, -2, … for partial lines as `turns()` numbers them
-    std::string speaker;  // as the site sends it, aliases not applied
+    std::int64_t id = 0;     // the turn number; -1, -2, … for partial lines as `turns()` numbers them
+    std::string speaker;     // as the site sends it, aliases not applied
     std::int64_t start = 0;  // ms from the start of the session
-    std::string text;  // without the typed-in-chat prefix
+    std::string text;        // without the typed-in-chat prefix
     bool typed = false;
     bool partial = false;
 

@@ -31,7 +31,8 @@ AgentDraft::AgentDraft(const Json::Value& agent)
 
 void AgentDraft::pick(const std::string& server, const std::string& tool, bool on)
 {
-    auto entry = std::find_if(connected.begin(), connected.end(), [&](const ConnPick& p) { return p.server == server; });
+    auto entry =
+        std::find_if(connected.begin(), connected.end(), [&](const ConnPick& p) { return p.server == server; });
     if (on) {
         if (entry == connected.end()) {
             connected.push_back({server, {tool}});
@@ -47,7 +48,8 @@ void AgentDraft::pick(const std::string& server, const std::string& tool, bool o
 
 Json::Value AgentDraft::json() const
 {
-    Json::Value agent = {{"name", trimmed(name)}, {"instructions", trimmed(instructions)}, {"pace", pace}, {"web", web}};
+    Json::Value agent = {
+        {"name", trimmed(name)}, {"instructions", trimmed(instructions)}, {"pace", pace}, {"web", web}};
     if (!model.empty()) agent["model"] = model;
     if (!connected.empty()) {
         Json::Value picks = Json::Value::array();

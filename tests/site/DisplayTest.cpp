@@ -87,7 +87,8 @@ TEST(DisplayDecoding, Caps)
     } cases[] = {
         {"60 rows keep 50", R"({"kind":"table","rows":[)" + repeated("[1]", 60) + "]}",
          [](const auto& b) { return b.rows.size(); }, 50},
-        {"non-arrays dropped before the count", R"({"kind":"table","rows":[)" + repeated("1", 20) + "," + repeated("[1]", 45) + "]}",
+        {"non-arrays dropped before the count",
+         R"({"kind":"table","rows":[)" + repeated("1", 20) + "," + repeated("[1]", 45) + "]}",
          [](const auto& b) { return b.rows.size(); }, 45},
         {"31 bars keep 30", R"({"kind":"bars","bars":[)" + repeated(R"({"value":1})", 31) + "]}",
          [](const auto& b) { return b.bars.size(); }, 30},
@@ -134,7 +135,9 @@ TEST(DisplayDecoding, AliasedTouchesOnlyReadTexts)
             {"kind":"image","image":{"src":"Speaker A","alt":"Speaker A","credit":"Speaker A"}},
             {"kind":"text","paragraphs":["Speaker A"],"items":["Speaker A"]}]})");
     ASSERT_TRUE(display);
-    const Display aliased = display->aliased([](const std::string& text) { return aliasText(text, {{"Speaker A", "Vera"}}); });
+    const Display aliased = display->aliased([](const std::string& text) {
+        return aliasText(text, {{"Speaker A", "Vera"}});
+    });
     EXPECT_EQ(aliased.title, "Vera");
     EXPECT_EQ(aliased.at, "Speaker A");
     const auto& blocks = aliased.blocks;

@@ -63,7 +63,7 @@ TEST(SessionModel, SyncReadsTheNumberOrForgetsIt)
 {
     const std::pair<std::string, std::int64_t> cases[] = {
         {R"({"patchSeq":7})", 7}, {R"({"patchSeq":"7"})", -1}, {R"({})", -1},
-        {R"([7])", -1},          {R"({"patchSeq":7)", -1},    {"", -1},
+        {R"([7])", -1},           {R"({"patchSeq":7)", -1},    {"", -1},
     };
     for (const auto& [data, expected] : cases) {
         SessionModel model = syncedModel(3);
@@ -99,10 +99,11 @@ TEST(SessionModel, SetAndAppend)
          R"([{"t":1},{"t":2},{"t":3},{"t":4},{"t":5}])"_json, true},
         {"a skipped key leaves the others", R"("set":{"busy":null},"append":{"turns":{"from":"x","items":[]}})",
          R"([{"t":1},{"t":2},{"t":3},{"t":4},{"t":5}])"_json, false},
-        {"set before append on the same key", R"("set":{"turns":[{"t":7}]},"append":{"turns":{"from":5,"items":[{"t":8}]}})",
-         R"([{"t":7},{"t":8}])"_json, true},
-        {"append onto an object starts a list", R"("set":{"turns":{"a":1}},"append":{"turns":{"from":2,"items":[{"t":8}]}})",
-         R"([{"t":8}])"_json, true},
+        {"set before append on the same key",
+         R"("set":{"turns":[{"t":7}]},"append":{"turns":{"from":5,"items":[{"t":8}]}})", R"([{"t":7},{"t":8}])"_json,
+         true},
+        {"append onto an object starts a list",
+         R"("set":{"turns":{"a":1}},"append":{"turns":{"from":2,"items":[{"t":8}]}})", R"([{"t":8}])"_json, true},
         {"set and append not objects change nothing", R"("set":[1],"append":"x")",
          R"([{"t":1},{"t":2},{"t":3},{"t":4},{"t":5}])"_json, true},
     };
@@ -248,8 +249,19 @@ TEST(SessionModel, BadDataKeepsTheLastGoodState)
     std::string deep = std::string(100000, '[') + std::string(100000, ']');
     std::string deepInObject = R"({"patchSeq":6,"set":{"x":)" + deep + "}}";
     const std::string bad[] = {
-        "", "{", R"({"patchSeq":6,"set":{"keep":2})", "[]", "42", "null", "\"text\"", "\xff\xfe", R"({"a":"\xc3"})",
-        deep, deepInObject, std::string(1 << 20, ' '), R"({"t":1e400})",
+        "",
+        "{",
+        R"({"patchSeq":6,"set":{"keep":2})",
+        "[]",
+        "42",
+        "null",
+        "\"text\"",
+        "\xff\xfe",
+        R"({"a":"\xc3"})",
+        deep,
+        deepInObject,
+        std::string(1 << 20, ' '),
+        R"({"t":1e400})",
     };
     for (const char* name : {"", "message", "patch", "turn", "partial", "status"}) {
         for (const std::string& data : bad) {

@@ -53,8 +53,18 @@ TEST(AgentCards, FieldsOrderAndAliases)
         ]})");
     const auto cards = model.cards();
     ASSERT_EQ(cards.size(), 2u);
-    const AgentCard expected{"7", "Agent", "", "Vera asked", "Speakers A and B", "Speaker A", "Speaker A",
-                             {"web", "maps"}, {{"3", "https://x.example"}}, "true", 21000, true};
+    const AgentCard expected{"7",
+                             "Agent",
+                             "",
+                             "Vera asked",
+                             "Speakers A and B",
+                             "Speaker A",
+                             "Speaker A",
+                             {"web", "maps"},
+                             {{"3", "https://x.example"}},
+                             "true",
+                             21000,
+                             true};
     EXPECT_EQ(cards[0], expected);
     EXPECT_EQ(cards[1], (AgentCard{"old", "Research", "", "", "", "", "", {}, {}, "", 0, false}));
 }

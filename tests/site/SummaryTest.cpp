@@ -35,13 +35,26 @@ TEST(Summary, ChoosesTheMostAdvancedSource)
         bool final;
         Ids sections;
     } cases[] = {
-        {"final notes win", R"({"final":{"title":"F","sections":[{"id":"summary","items":[{"text":"f"}]}]},)" + report + "}",
-         "F", true, {"summary"}},
-        {"final notes without lines stay final", R"({"final":{"title":"F","sections":[{"id":"x","items":[]}]},)" + report + "}",
-         "F", true, {}},
-        {"empty final sections give way", R"({"final":{"title":"F","sections":[]},)" + report + "}", "R", false, {"summary"}},
-        {"final sections with a non-object give way", R"({"final":{"title":"F","sections":[{"id":"summary"},1]},)" + report + "}",
-         "R", false, {"summary"}},
+        {"final notes win",
+         R"({"final":{"title":"F","sections":[{"id":"summary","items":[{"text":"f"}]}]},)" + report + "}",
+         "F",
+         true,
+         {"summary"}},
+        {"final notes without lines stay final",
+         R"({"final":{"title":"F","sections":[{"id":"x","items":[]}]},)" + report + "}",
+         "F",
+         true,
+         {}},
+        {"empty final sections give way",
+         R"({"final":{"title":"F","sections":[]},)" + report + "}",
+         "R",
+         false,
+         {"summary"}},
+        {"final sections with a non-object give way",
+         R"({"final":{"title":"F","sections":[{"id":"summary"},1]},)" + report + "}",
+         "R",
+         false,
+         {"summary"}},
         {"a report without sections replaces the notes", R"({"report":{"title":"R"},)" + points + "}", "R", false, {}},
         {"a report that is not an object does not", R"({"report":[1],)" + points + "}", "", false, {"kind:decision"}},
         {"nothing at all", "{}", "", false, {}},
@@ -64,8 +77,8 @@ TEST(Summary, FinalNotesByRank)
         {"id":"empty","items":[{"text":""}]},
         {"id":"summary","items":[{"text":"s"}]}]}})");
     const std::vector<SummarySection> expected = {
-        {"summary", "Summary", {"s"}, false},       {"takeaways", "takeaways", {"t"}, false},
-        {"next_steps", "Steps", {"n"}, true},       {"decisions", "Decided", {"d"}, false},
+        {"summary", "Summary", {"s"}, false}, {"takeaways", "takeaways", {"t"}, false},
+        {"next_steps", "Steps", {"n"}, true}, {"decisions", "Decided", {"d"}, false},
         {"other", "other", {"o"}, false},
     };
     EXPECT_EQ(summary, (SummaryModel{"Final", expected, true}));
@@ -78,7 +91,8 @@ TEST(Summary, ReportSections)
         std::string snapshot;
         std::vector<SummarySection> sections;
     } cases[] = {
-        {"one summary line", R"({"report":{"sections":[{"id":"summary","items":[{"text":"S"}]}]}})",
+        {"one summary line",
+         R"({"report":{"sections":[{"id":"summary","items":[{"text":"S"}]}]}})",
          {{"summary", "Summary", {"S"}, false}}},
         {"fixed sections first, then the rest in order",
          R"({"report":{"sections":[{"id":"zeta","items":[{"text":"z"}]},{"id":"topics","items":[{"text":"t"}]},
@@ -89,9 +103,11 @@ TEST(Summary, ReportSections)
           {"zeta", "zeta", {"z"}, false},
           {"topics", "Key points by topic", {"t"}, false}}},
         {"an empty actions section hides next",
-         R"({"report":{"sections":[{"id":"actions","items":[]},{"id":"next","items":[{"text":"n"}]}]}})", {}},
+         R"({"report":{"sections":[{"id":"actions","items":[]},{"id":"next","items":[{"text":"n"}]}]}})",
+         {}},
         {"next when there is no actions section",
-         R"({"report":{"sections":[{"id":"next","items":[{"text":"n"}]}]}})", {{"next", "Next steps", {"n"}, true}}},
+         R"({"report":{"sections":[{"id":"next","items":[{"text":"n"}]}]}})",
+         {{"next", "Next steps", {"n"}, true}}},
         {"action lines win over the report's",
          R"({"actions":[{"owner":"A","action":"x"}],"report":{"sections":[{"id":"actions","items":[{"text":"r"}]}]}})",
          {{"next", "Next steps", {"A — x"}, true}}},
@@ -102,7 +118,8 @@ TEST(Summary, ReportSections)
          R"({"decisions":[{"text":""}],"report":{"sections":[{"id":"decisions","items":[{"text":"r"}]}]}})",
          {{"decisions", "Decided", {"r"}, false}}},
         {"an empty open section hides questions",
-         R"({"report":{"sections":[{"id":"open","items":[]},{"id":"questions","items":[{"text":"q"}]}]}})", {}},
+         R"({"report":{"sections":[{"id":"open","items":[]},{"id":"questions","items":[{"text":"q"}]}]}})",
+         {}},
     };
     for (const auto& c : cases) EXPECT_EQ(summaryOf(c.snapshot).sections, c.sections) << c.name;
 }
@@ -116,11 +133,12 @@ TEST(Summary, ActionLines)
         {"owner":"Speaker B","action":"Speaker A's","present":true},
         {}]})");
     ASSERT_FALSE(summary.sections.empty());
-    EXPECT_EQ(summary.sections[0], (SummarySection{"next", "Next steps",
-                                                   {"Vera — x", "No owner yet — Book — Friday (done)",
-                                                    "Ole (not present) — Call", "Speaker B — Speaker A's",
-                                                    "No owner yet — "},
-                                                   true}));
+    EXPECT_EQ(summary.sections[0],
+              (SummarySection{"next",
+                              "Next steps",
+                              {"Vera — x", "No owner yet — Book — Friday (done)", "Ole (not present) — Call",
+                               "Speaker B — Speaker A's", "No owner yet — "},
+                              true}));
 }
 
 TEST(Summary, RunningNotesByKind)

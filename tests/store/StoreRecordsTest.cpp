@@ -72,7 +72,8 @@ TEST(AgentDraft, JsonForTheSite)
     AgentDraft draft;
     draft.name = " \n Fact checker\t";
     draft.instructions = "\nCheck numbers.\n\n";
-    EXPECT_EQ(draft.json(), R"({"name":"Fact checker","instructions":"Check numbers.","pace":"normal","web":false})"_json);
+    EXPECT_EQ(draft.json(),
+              R"({"name":"Fact checker","instructions":"Check numbers.","pace":"normal","web":false})"_json);
     draft.model = "m";
     draft.web = true;
     draft.pick("s", "search", true);
@@ -93,7 +94,8 @@ TEST(NotesAddress, AfterAccountChange)
         {"not owned", {false, email, "", false, false, ""}, {"", ""}},
         {"no account address", {true, "", "", false, false, ""}, {"", ""}},
         {"edited by the person", {true, email, "", true, false, ""}, {"", ""}},
-        {"a saved address stays", {true, email, "chosen@mail.example", true, false, ""},
+        {"a saved address stays",
+         {true, email, "chosen@mail.example", true, false, ""},
          {"chosen@mail.example", "chosen@mail.example"}},
         {"finished", {true, email, "", false, true, ""}, {"", ""}},
         {"a field with text keeps it", {true, email, "", false, false, "typing"}, {email, "typing"}},
