@@ -28,4 +28,4 @@ if ! "$build/tests/fuzz/norvex_session_fuzz" -max_total_time="$seconds" -max_len
   echo "fuzz: session model FAILED"
   exit 1
 fi
-echo "fuzz: session model passed ($(grep -c . "$work/log" || true) log lines, $seconds s)"
+echo "fuzz: session model passed: $(grep -o "Done [0-9]* runs in [0-9]* second(s)" "$work/log" | tail -n 1)"

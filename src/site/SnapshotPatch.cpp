@@ -43,6 +43,8 @@ void applyAppend(Json::Value& snapshot, Json::Value* append)
 
 void applyPatchChanges(Json::Value& snapshot, Json::Value& patch)
 {
+    // The owner may have replaced the snapshot by hand; erasing from a non-object would throw.
+    if (!snapshot.is_object()) snapshot = Json::Value::object();
     auto member = [&](const char* key) -> Json::Value* {
         auto found = patch.find(key);
         return found == patch.end() ? nullptr : &*found;
