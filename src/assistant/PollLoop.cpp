@@ -24,7 +24,10 @@ PollLoop PollLoop::start(std::shared_ptr<Scheduler> scheduler, Millis interval, 
     return PollLoop(state);
 }
 
-PollLoop PollLoop::idle() { return PollLoop(std::make_shared<State>()); }
+PollLoop PollLoop::idle()
+{
+    return PollLoop(std::make_shared<State>());
+}
 
 void PollLoop::runRound(const std::shared_ptr<State>& state)
 {
@@ -45,6 +48,9 @@ void PollLoop::cancel() const
     state_->waiting.cancel();
 }
 
-bool PollLoop::isRunning() const { return state_ && !state_->cancelled; }
+bool PollLoop::isRunning() const
+{
+    return state_ && !state_->cancelled;
+}
 
 }  // namespace norvex

@@ -11,7 +11,10 @@ namespace {
 constexpr double kLoadTimeoutSeconds = 30;
 constexpr double kAskTimeoutSeconds = 150;
 
-std::string chatPath(const SessionAPI& api) { return "/api/runs/" + api.token + "/chat"; }
+std::string chatPath(const SessionAPI& api)
+{
+    return "/api/runs/" + api.token + "/chat";
+}
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 
 namespace norvex {
 
-std::string trimWhitespace(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
+std::string trimWhitespace(const std::string& text)
+{
+    return QString::fromStdString(text).trimmed().toStdString();
+}
 
 std::string trimBlanks(const std::string& text)
 {

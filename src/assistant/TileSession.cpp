@@ -20,7 +20,10 @@ bool flag(const Json::Value* value)
     return Json::number(value) == 1.0;
 }
 
-std::string showPath(const SessionAPI& api) { return "/api/live/" + api.token + "/show"; }
+std::string showPath(const SessionAPI& api)
+{
+    return "/api/live/" + api.token + "/show";
+}
 
 }  // namespace
 
@@ -221,7 +224,8 @@ void TileSession::showPicture(const std::string& bytes)
         update(error_, std::string("That is not a PNG or JPEG image."));
         return;
     }
-    const QByteArray data = QByteArray::fromRawData(picture->bytes.data(), static_cast<qsizetype>(picture->bytes.size()));
+    const QByteArray data =
+        QByteArray::fromRawData(picture->bytes.data(), static_cast<qsizetype>(picture->bytes.size()));
     show(Json::Value{{"kind", "image"}, {"type", picture->type}, {"data", data.toBase64().toStdString()}});
 }
 

@@ -75,19 +75,19 @@ void VoiceAgentModel::open(std::function<void()> done)
 void VoiceAgentModel::resumeFollowing()
 {
     switch (phase_.kind) {
-    case Phase::Kind::joined:
-        startVoicePoll();
-        break;
-    case Phase::Kind::queued:
-    case Phase::Kind::sent:
-        if (!poll_.isRunning() && dispatchId_) followDispatch();
-        break;
-    case Phase::Kind::sending:
-        // The dispatch reply is still to come; it goes on following when it arrives.
-        if (!poll_.isRunning()) poll_ = PollLoop::idle();
-        break;
-    default:
-        break;
+        case Phase::Kind::joined:
+            startVoicePoll();
+            break;
+        case Phase::Kind::queued:
+        case Phase::Kind::sent:
+            if (!poll_.isRunning() && dispatchId_) followDispatch();
+            break;
+        case Phase::Kind::sending:
+            // The dispatch reply is still to come; it goes on following when it arrives.
+            if (!poll_.isRunning()) poll_ = PollLoop::idle();
+            break;
+        default:
+            break;
     }
 }
 
@@ -240,7 +240,10 @@ void VoiceAgentModel::cancelPoll()
     ++openGeneration_;
 }
 
-void VoiceAgentModel::fail(const ApiResult& result) { update(phase_, Phase::failed(result.description())); }
+void VoiceAgentModel::fail(const ApiResult& result)
+{
+    update(phase_, Phase::failed(result.description()));
+}
 
 void VoiceAgentModel::fetch(const std::shared_ptr<SiteConnection>& connection, const std::shared_ptr<Scheduler>& main,
                             std::function<void(std::optional<VoiceAgentList>)> done)

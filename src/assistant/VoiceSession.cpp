@@ -10,12 +10,14 @@ namespace {
 
 constexpr double kTimeoutSeconds = 30;
 
-std::string voicePath(const SessionAPI& api) { return "/api/live/" + api.token + "/voice"; }
+std::string voicePath(const SessionAPI& api)
+{
+    return "/api/live/" + api.token + "/voice";
+}
 
 }  // namespace
 
-VoiceSession::VoiceSession(std::shared_ptr<Scheduler> main, std::function<bool()> virtualMicInstalled,
-                           QObject* parent)
+VoiceSession::VoiceSession(std::shared_ptr<Scheduler> main, std::function<bool()> virtualMicInstalled, QObject* parent)
     : ObservableModel(parent), main_(std::move(main)), virtualMicInstalled_(std::move(virtualMicInstalled))
 {
 }
@@ -36,13 +38,13 @@ void VoiceSession::start(SessionApiProvider api)
             self->update(self->agentId_, keptAgentChoice(self->agentId_, self->agents_));
         }
         if (!starting.isRunning()) return;
-        self->poll_ = PollLoop::start(self->main_, kPollInterval,
-                                      [self](const PollLoop& loop, std::function<void()> finished) {
-                                          if (!self) return;
-                                          self->refresh([loop, finished] {
-                                              if (loop.isRunning()) finished();
-                                          });
-                                      });
+        self->poll_ =
+            PollLoop::start(self->main_, kPollInterval, [self](const PollLoop& loop, std::function<void()> finished) {
+                if (!self) return;
+                self->refresh([loop, finished] {
+                    if (loop.isRunning()) finished();
+                });
+            });
     });
 }
 

@@ -20,8 +20,7 @@ class VoiceSession : public ObservableModel {
 public:
     static constexpr Millis kPollInterval{5000};
 
-    VoiceSession(std::shared_ptr<Scheduler> main, std::function<bool()> virtualMicInstalled,
-                 QObject* parent = nullptr);
+    VoiceSession(std::shared_ptr<Scheduler> main, std::function<bool()> virtualMicInstalled, QObject* parent = nullptr);
 
     bool enabled() const { return enabled_; }
     const std::vector<VoiceAgentChoice>& agents() const { return agents_; }

@@ -18,7 +18,10 @@ QColor teal(const QPalette& palette)
     return QColor::fromRgbF(0.114f, 0.416f, 0.392f);
 }
 
-QColor teal() { return teal(QGuiApplication::palette()); }
+QColor teal()
+{
+    return teal(QGuiApplication::palette());
+}
 
 QColor withOpacity(QColor color, double opacity)
 {

@@ -1,5 +1,5 @@
-#include "assistant/PictureEncoding.h"
 #include "PictureBytes.h"
+#include "assistant/PictureEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "assistant/TileSession.h"
 #include "PictureBytes.h"
 #include "SiteFixture.h"
+#include "assistant/TileSession.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +18,10 @@ struct TileFixture : test::SiteFixture {
     std::unique_ptr<TileSession> tile = std::make_unique<TileSession>(main, clipboard, chooser);
 
     void replyState(const std::string& json) { http->replyFromNow("GET", live("/show"), HttpResponse{200, json}); }
-    void replyStills(const std::string& json) { http->replyFromNow("GET", site("/api/me/stills"), HttpResponse{200, json}); }
+    void replyStills(const std::string& json)
+    {
+        http->replyFromNow("GET", site("/api/me/stills"), HttpResponse{200, json});
+    }
     // Starts the loop and lets its first round finish.
     void startTile()
     {
@@ -56,10 +59,9 @@ TEST(TileSession, FollowsTheTileStateFromTheSite)
     EXPECT_EQ(f.tile->presets(), (std::vector<TilePreset>{{"7", "Beach", "/p/7.png"}}));
 
     // A failed round, an unreadable reply or "can" not true hide the tile and keep the rest.
-    for (const auto& answer : std::vector<HttpResult>{HttpResponse{500, "down"}, HttpResponse{200, "[1]"},
-                                                      HttpResponse{200, R"({"can":false,"showing":{}})"},
-                                                      HttpResponse{200, R"({"can":"yes"})"},
-                                                      TransportError{"offline"}}) {
+    for (const auto& answer : std::vector<HttpResult>{
+             HttpResponse{500, "down"}, HttpResponse{200, "[1]"}, HttpResponse{200, R"({"can":false,"showing":{}})"},
+             HttpResponse{200, R"({"can":"yes"})"}, TransportError{"offline"}}) {
         f.http->replyFromNow("GET", f.live("/show"), answer);
         f.round();
         EXPECT_FALSE(f.tile->can());
@@ -115,16 +117,20 @@ TEST(TileSession, PreviewIsDownloadedOncePerAddress)
 
     struct Step {
         std::string previewUrl;
-        HttpResult answer;           // for the download, when one is expected
-        std::string expectRequest;   // "" when nothing is downloaded
+        HttpResult answer;          // for the download, when one is expected
+        std::string expectRequest;  // "" when nothing is downloaded
         bool expectHeaders;
-        QSize previewSize;           // empty: no preview
+        QSize previewSize;  // empty: no preview
     };
     const std::string onSite = f.site("/r/t/tile.png");
     const Step steps[] = {
         {"/r/t/tile.png", HttpResponse{200, picture}, "GET " + onSite, true, {8, 4}},
         {"/r/t/tile.png", HttpResponse{200, picture}, "", false, {8, 4}},
-        {"https://cdn.example/x.png", HttpResponse{404, "not a picture"}, "GET https://cdn.example/x.png", false, {0, 0}},
+        {"https://cdn.example/x.png",
+         HttpResponse{404, "not a picture"},
+         "GET https://cdn.example/x.png",
+         false,
+         {0, 0}},
         {"https://cdn.example/y.png", TransportError{"offline"}, "GET https://cdn.example/y.png", false, {0, 0}},
         {"/r/t/other.png", HttpResponse{500, ""}, "GET " + f.site("/r/t/other.png"), true, {0, 0}},
         {"/r/t/other.png", HttpResponse{200, picture}, "", false, {0, 0}},
@@ -227,10 +233,8 @@ TEST(TileSession, ShowRequestsOneAtATimeThenRefresh)
     // The next show clears the error; a transport failure shows its own description.
     f.tile->card("Agenda", {"one", " two "}, true);
     EXPECT_EQ(f.tile->error(), "");
-    EXPECT_EQ(f.lastBody(), (Json::Value{{"kind", "card"},
-                                         {"title", "Agenda"},
-                                         {"tone", "accent"},
-                                         {"lines", {"one", " two "}}}));
+    EXPECT_EQ(f.lastBody(),
+              (Json::Value{{"kind", "card"}, {"title", "Agenda"}, {"tone", "accent"}, {"lines", {"one", " two "}}}));
     f.http->answer(TransportError{"Connection refused"});
     f.settle();
     f.http->answer(HttpResponse{200, R"({"can":false})"});

@@ -1,6 +1,6 @@
+#include "SiteFixture.h"
 #include "assistant/MeetingLink.h"
 #include "assistant/VoiceAgentModel.h"
-#include "SiteFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,8 @@ TEST(VoiceAgentModel, OpenRefillsTheLinkAndKeepsAListedAgent)
     }
 
     BotFixture f;
-    f.script("GET", "/api/me/voice-agents", R"({"enabled":true,"agents":[{"id":"a","name":"A"},{"id":"b","name":"B"}]})");
+    f.script("GET", "/api/me/voice-agents",
+             R"({"enabled":true,"agents":[{"id":"a","name":"A"},{"id":"b","name":"B"}]})");
     f.open();
     EXPECT_EQ(f.model->agentId(), "a");
     f.model->setAgentId("b");
@@ -169,7 +170,9 @@ TEST(VoiceAgentModel, SendBuildsTheDispatchOnlyForAMeetingLink)
         bool voice;
         Json::Value body;
     } cases[] = {
-        {"  Weekly  ", "a", true,
+        {"  Weekly  ",
+         "a",
+         true,
          {{"meetingUrl", "https://meet.google.com/x"}, {"title", "Weekly"}, {"voiceAgentId", "a"}}},
         {" \n ", " a ", true, {{"meetingUrl", "https://meet.google.com/x"}, {"voiceAgentId", " a "}}},
         {"", "a", false, {{"meetingUrl", "https://meet.google.com/x"}}},
@@ -204,17 +207,37 @@ TEST(VoiceAgentModel, FollowsTheDispatchThroughItsPhases)
         {"waits then joins",
          R"({"id":42})",
          200,
-         {{200, R"({"status":"queued"})"}, {200, R"({"status":"sent"})"}, {200, R"({"status":"whatever"})"},
-          {200, R"({"status":"sent"})"}, {200, R"({"status":"joined","token":"t1","url":"https://x.example/r/t1"})"}},
-         {{Kind::queued, {}}, {Kind::queued, {}}, {Kind::sent, {}}, {Kind::sent, {}}, {Kind::sent, {}},
+         {{200, R"({"status":"queued"})"},
+          {200, R"({"status":"sent"})"},
+          {200, R"({"status":"whatever"})"},
+          {200, R"({"status":"sent"})"},
+          {200, R"({"status":"joined","token":"t1","url":"https://x.example/r/t1"})"}},
+         {{Kind::queued, {}},
+          {Kind::queued, {}},
+          {Kind::sent, {}},
+          {Kind::sent, {}},
+          {Kind::sent, {}},
           {Kind::joined, {}}}},
-        {"bot failed", R"({"id":"d"})", 200, {{200, R"({"status":"failed"})"}},
+        {"bot failed",
+         R"({"id":"d"})",
+         200,
+         {{200, R"({"status":"failed"})"}},
          {{Kind::queued, {}}, Phase::failed("The bot could not join.")}},
-        {"bot failed with reason", R"({"id":"d"})", 200, {{200, R"({"status":"failed","error":"Locked room."})"}},
+        {"bot failed with reason",
+         R"({"id":"d"})",
+         200,
+         {{200, R"({"status":"failed","error":"Locked room."})"}},
          {{Kind::queued, {}}, Phase::failed("Locked room.")}},
-        {"status refused", R"({"id":"d"})", 200, {{404, "Unknown dispatch."}},
+        {"status refused",
+         R"({"id":"d"})",
+         200,
+         {{404, "Unknown dispatch."}},
          {{Kind::queued, {}}, Phase::failed("Unknown dispatch.")}},
-        {"unreadable status keeps waiting", R"({"id":"d"})", 200, {{200, "[]"}}, {{Kind::queued, {}}, {Kind::queued, {}}}},
+        {"unreadable status keeps waiting",
+         R"({"id":"d"})",
+         200,
+         {{200, "[]"}},
+         {{Kind::queued, {}}, {Kind::queued, {}}}},
     };
     for (const auto& c : cases) {
         BotFixture f;
@@ -255,12 +278,9 @@ TEST(VoiceAgentModel, JoinedBotVoiceStateIsFollowedEvery5s)
         std::string reply;
         std::optional<std::string> active;
     } replies[] = {
-        {R"({"active":true,"agent":"Bo"})", "Bo"},
-        {R"({"active":true})", ""},
-        {R"({"active":true,"agent":{"name":7}})", "7"},
-        {R"({"active":"true","agent":"Bo"})", std::nullopt},
-        {R"({"active":true,"agent":"Cy"})", "Cy"},
-        {"oops", "Cy"},
+        {R"({"active":true,"agent":"Bo"})", "Bo"},          {R"({"active":true})", ""},
+        {R"({"active":true,"agent":{"name":7}})", "7"},     {R"({"active":"true","agent":"Bo"})", std::nullopt},
+        {R"({"active":true,"agent":"Cy"})", "Cy"},          {"oops", "Cy"},
         {R"({"active":false,"agent":"Bo"})", std::nullopt},
     };
     for (const auto& r : replies) {
