@@ -180,11 +180,8 @@ void TileRow::takeDrop(const QMimeData& mime)
 {
     if (!tile_) return;
     const QList<QUrl> urls = mime.urls();
-    if (!urls.isEmpty()) {
-        if (urls.first().isLocalFile()) tile_->showFile(urls.first().toLocalFile());
-        return;
-    }
-    if (auto bytes = droppedPictureBytes(mime)) return tile_->showPicture(*bytes);
+    if (!urls.isEmpty() && urls.first().isLocalFile()) return tile_->showFile(urls.first().toLocalFile());
+    if (auto bytes = droppedPictureBytes(mime)) tile_->showPicture(*bytes);
 }
 
 void TileRow::setTargeted(bool targeted)

@@ -1,5 +1,6 @@
 #include "SiteFixture.h"
 #include "assistant/TavikChatModel.h"
+#include "assistant/TavikChatPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,29 @@ TEST(TavikChatModel, AFetchOpenWhileAQuestionGoesOutIsDroppedIfItAnswersFirst)
     f.http->answer(HttpResponse{200, R"({"items":[{"role":"user","text":"q"},{"role":"t","text":"a"}]})"});
     f.settle();
     EXPECT_EQ(f.chat.items().size(), 2u);
+}
+
+TEST(TavikChatPoll, FetchesEvery15sWhileTheRecordingRuns)
+{
+    ChatFixture f;
+    f.http->replyFromNow("GET", f.chatUrl(), HttpResponse{200, R"({"items":[]})"});
+    bool ended = false;
+    auto poll = std::make_unique<TavikChatPoll>(&f.chat, f.main, [&] { return ended; });
+    f.settle();
+    EXPECT_EQ(f.http->requests().size(), 1u);
+    f.time->advance(Millis(14999));
+    EXPECT_EQ(f.http->requests().size(), 1u);
+    f.time->advance(Millis(1));
+    EXPECT_EQ(f.http->requests().size(), 2u);
+
+    ended = true;
+    f.time->advance(Millis(30000));
+    EXPECT_EQ(f.http->requests().size(), 2u);
+    ended = false;
+    f.time->advance(Millis(15000));
+    EXPECT_EQ(f.http->requests().size(), 3u);
+
+    poll.reset();
+    f.time->advance(Millis(60000));
+    EXPECT_EQ(f.http->requests().size(), 3u);
 }

@@ -183,7 +183,9 @@ TEST(TileRow, DroppedFilesAndPictures)
     f.row.takeDrop(missing);
     EXPECT_EQ(f.row.errorLine->text(), "Could not read that file.");
 
+    // A picture dragged from a web page: its address is no file, so its data is used.
     QMimeData rawPicture;
+    rawPicture.setUrls({QUrl("https://pictures.example/a.png")});
     rawPicture.setData("image/png", QByteArray::fromStdString(png));
     ASSERT_TRUE(TileRow::acceptsDrop(rawPicture));
     f.http->clearRequests();
