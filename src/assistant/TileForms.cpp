@@ -20,18 +20,6 @@ namespace {
 
 constexpr int kFormWidth = 260;
 
-QVBoxLayout* formLayout(QFrame* form)
-{
-    form->setWindowFlags(Qt::Popup);
-    form->setFrameShape(QFrame::StyledPanel);
-    form->setFixedWidth(kFormWidth);
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
-    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return layout;
-}
-
 QCheckBox* smallSwitch(const QString& text, bool on, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -39,77 +27,71 @@ QCheckBox* smallSwitch(const QString& text, bool on, QWidget* parent)
     return box;
 }
 
-void popUp(QFrame* form, QWidget* anchor)
-{
-    form->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    form->show();
-}
-
 }  // namespace
 
-TileCardForm::TileCardForm(TileSession* tile, QWidget* parent) : QFrame(parent), tile_(tile)
+TilePopupForm::TilePopupForm(TileSession* tile, QWidget* parent) : QFrame(parent), tile_(tile)
 {
-    auto* layout = formLayout(this);
+    setWindowFlags(Qt::Popup);
+    setFrameShape(QFrame::StyledPanel);
+    setFixedWidth(kFormWidth);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(12, 12, 12, 12);
+    layout_->setSpacing(8);
+    layout_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TilePopupForm::addShowButton(QLineEdit* gate, std::function<bool(const std::string&)> canShow,
+                                  std::function<void()> show)
+{
+    showButton = new QPushButton(QStringLiteral("Show"), this);
+    showButton->setDefault(true);
+    showButton->setEnabled(false);
+    layout_->addWidget(showButton);
+    connect(gate, &QLineEdit::textChanged, this,
+            [this, canShow](const QString& text) { showButton->setEnabled(canShow(text.toStdString())); });
+    connect(showButton, &QPushButton::clicked, this, [this, show] {
+        if (tile_) show();
+        hide();
+    });
+}
+
+void TilePopupForm::popUpBelow(QWidget* anchor)
+{
+    move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    show();
+}
+
+TileCardForm::TileCardForm(TileSession* tile, QWidget* parent) : TilePopupForm(tile, parent)
+{
     titleField = new QLineEdit(this);
     titleField->setPlaceholderText(QStringLiteral("Title"));
     linesEditor = new QPlainTextEdit(this);
     linesEditor->setFixedHeight(70);
     linesEditor->setFont(styledFont(linesEditor->font(), TextStyle::caption));
     accentSwitch = smallSwitch(QStringLiteral("Accent colour"), false, this);
-    showButton = new QPushButton(QStringLiteral("Show"), this);
-    showButton->setDefault(true);
-    showButton->setEnabled(false);
-    layout->addWidget(titleField);
-    layout->addWidget(linesEditor);
-    layout->addWidget(
+    layout_->addWidget(titleField);
+    layout_->addWidget(linesEditor);
+    layout_->addWidget(
         plainLabel(QStringLiteral("One line per row (optional)."), TextStyle::caption2, Tone::secondary, false, this));
-    layout->addWidget(accentSwitch);
-    layout->addWidget(showButton);
-    connect(titleField, &QLineEdit::textChanged, this,
-            [this](const QString& text) { showButton->setEnabled(canShowCard(text.toStdString())); });
-    connect(showButton, &QPushButton::clicked, this, [this] { showCard(); });
+    layout_->addWidget(accentSwitch);
+    addShowButton(titleField, canShowCard, [this] {
+        tile_->card(trimBlanks(titleField->text().toStdString()), cardLines(linesEditor->toPlainText().toStdString()),
+                    accentSwitch->isChecked());
+    });
 }
 
-void TileCardForm::popUpBelow(QWidget* anchor)
+TileVideoForm::TileVideoForm(TileSession* tile, QWidget* parent) : TilePopupForm(tile, parent)
 {
-    popUp(this, anchor);
-}
-
-void TileCardForm::showCard()
-{
-    tile_->card(trimBlanks(titleField->text().toStdString()), cardLines(linesEditor->toPlainText().toStdString()),
-                accentSwitch->isChecked());
-    hide();
-}
-
-TileVideoForm::TileVideoForm(TileSession* tile, QWidget* parent) : QFrame(parent), tile_(tile)
-{
-    auto* layout = formLayout(this);
     urlField = new QLineEdit(this);
     urlField->setPlaceholderText(QStringLiteral("https://… .mp4"));
     loopSwitch = smallSwitch(QStringLiteral("Loop"), true, this);
     soundSwitch = smallSwitch(QStringLiteral("Sound"), false, this);
-    showButton = new QPushButton(QStringLiteral("Show"), this);
-    showButton->setDefault(true);
-    showButton->setEnabled(false);
-    layout->addWidget(urlField);
-    layout->addWidget(loopSwitch);
-    layout->addWidget(soundSwitch);
-    layout->addWidget(showButton);
-    connect(urlField, &QLineEdit::textChanged, this,
-            [this](const QString& text) { showButton->setEnabled(canShowVideo(text.toStdString())); });
-    connect(showButton, &QPushButton::clicked, this, [this] { showVideo(); });
-}
-
-void TileVideoForm::popUpBelow(QWidget* anchor)
-{
-    popUp(this, anchor);
-}
-
-void TileVideoForm::showVideo()
-{
-    tile_->video(trimWhitespace(urlField->text().toStdString()), loopSwitch->isChecked(), soundSwitch->isChecked());
-    hide();
+    layout_->addWidget(urlField);
+    layout_->addWidget(loopSwitch);
+    layout_->addWidget(soundSwitch);
+    addShowButton(urlField, canShowVideo, [this] {
+        tile_->video(trimWhitespace(urlField->text().toStdString()), loopSwitch->isChecked(), soundSwitch->isChecked());
+    });
 }
 
 }  // namespace norvex

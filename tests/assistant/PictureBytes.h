@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 
 #include <string>
@@ -22,6 +23,13 @@ inline std::string pictureBytes(int width, int height, const char* format, QColo
 inline QImage decoded(const std::string& bytes)
 {
     return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+inline void writeFile(const QString& path, const std::string& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 }  // namespace norvex::test

@@ -154,14 +154,8 @@ TEST(TileRow, DroppedFilesAndPictures)
     const QString text = dir.filePath("notes.txt");
     const QString picture = dir.filePath("tile.png");
     const std::string png = test::pictureBytes(3, 3, "PNG");
-    {
-        QFile file(text);
-        file.open(QIODevice::WriteOnly);
-        file.write("hello");
-        QFile pictureFile(picture);
-        pictureFile.open(QIODevice::WriteOnly);
-        pictureFile.write(png.data(), static_cast<qint64>(png.size()));
-    }
+    test::writeFile(text, "hello");
+    test::writeFile(picture, png);
 
     QMimeData empty;
     EXPECT_FALSE(TileRow::acceptsDrop(empty));

@@ -2,7 +2,6 @@
 #include "SiteFixture.h"
 #include "assistant/TileSession.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -156,7 +155,9 @@ TEST(TileSession, PreviewIsDownloadedOncePerAddress)
         EXPECT_EQ(downloads, step.expectRequest.empty() ? std::vector<std::string>{}
                                                         : std::vector<std::string>{step.expectRequest})
             << step.previewUrl;
-        if (download) EXPECT_EQ(FakeHttpClient::hasHeader(*download, "Authorization"), step.expectHeaders);
+        if (download) {
+            EXPECT_EQ(FakeHttpClient::hasHeader(*download, "Authorization"), step.expectHeaders);
+        }
         EXPECT_EQ(f.tile->preview().size(), step.previewSize) << step.previewUrl;
     }
 }
@@ -273,14 +274,8 @@ TEST(TileSession, PicturesFromClipboardAndFile)
     QTemporaryDir dir;
     const QString text = dir.filePath("notes.txt");
     const QString picture = dir.filePath("tile.png");
-    {
-        QFile file(text);
-        file.open(QIODevice::WriteOnly);
-        file.write("hello");
-        QFile pictureFile(picture);
-        pictureFile.open(QIODevice::WriteOnly);
-        pictureFile.write(png.data(), static_cast<qint64>(png.size()));
-    }
+    test::writeFile(text, "hello");
+    test::writeFile(picture, png);
     f.tile->openPanel();
     EXPECT_EQ(f.chooser->asked, 1);
     EXPECT_EQ(f.tile->error(), "That is not a PNG or JPEG image.");  // unchanged

@@ -1,4 +1,4 @@
-#include "SiteFixture.h"
+#include "VoiceFixture.h"
 #include "assistant/TileRowLook.h"
 #include "assistant/TileSession.h"
 #include "assistant/VoiceAgentLook.h"
@@ -97,21 +97,6 @@ TEST(VoiceAgentLook, EachPhaseShowsItsControls)
               (VoiceAgentLook{false, true, false, true, Status::joined, "", true, true, "Voice agent: Ava \u2014"}));
 }
 
-namespace {
-
-struct VoiceLookFixture : test::SiteFixture {
-    bool mic = false;
-    VoiceSession voice{main, [this] { return mic; }};
-    void state(const std::string& reply)
-    {
-        http->replyFromNow("GET", live("/voice"), HttpResponse{200, reply});
-        voice.start(provider());
-        settle();
-    }
-};
-
-}  // namespace
-
 TEST(VoiceLook, RowContentFollowsPlayAndActiveAgent)
 {
     using Content = VoiceRowLook::Content;
@@ -129,17 +114,15 @@ TEST(VoiceLook, RowContentFollowsPlayAndActiveAgent)
         {"{}", false, {false, Content::pick, false, true, false, "", ""}},
     };
     for (const auto& c : cases) {
-        VoiceLookFixture f;
-        f.mic = c.mic;
+        test::VoiceFixture f;
+        f.micInstalled = c.mic;
         f.state(c.reply);
         EXPECT_EQ(voiceRowLook(f.voice), c.look) << c.reply;
     }
 
     // Add needs a chosen agent and no request under way.
-    VoiceLookFixture f;
-    f.keys->store("k");
-    f.http->replyFromNow("GET", f.site("/api/me/voice-agents"),
-                         HttpResponse{200, R"({"enabled":true,"agents":[{"id":"a","name":"Ava"}]})"});
+    test::VoiceFixture f;
+    f.offerAgents(R"({"enabled":true,"agents":[{"id":"a","name":"Ava"}]})");
     f.state("{}");
     EXPECT_TRUE(voiceRowLook(f.voice).addEnabled);
     f.http->holdReplies(true);
@@ -164,12 +147,12 @@ TEST(VoiceLook, BannerShowsWhileTheBotIsInTheCall)
          {true, tavikTitle, true, true, "Remove Tavik from the call", true, ""}},
     };
     for (const auto& c : cases) {
-        VoiceLookFixture f;
+        test::VoiceFixture f;
         f.state(c.reply);
         EXPECT_EQ(sameCallBannerLook(f.voice), c.look) << c.reply;
     }
 
-    VoiceLookFixture f;
+    test::VoiceFixture f;
     f.state(R"({"removableBot":true})");
     f.http->holdReplies(true);
     f.voice.removeBot();

@@ -34,6 +34,13 @@ struct BotFixture : test::SiteFixture {
         model->send(true);
         settle();
     }
+    // Sends with a good link while the site holds its answers.
+    void sendHeld()
+    {
+        http->holdReplies(true);
+        model->setLink("https://meet.google.com/x");
+        model->send(false);
+    }
     size_t requestsTo(const std::string& path) const
     {
         size_t n = 0;
@@ -334,9 +341,7 @@ TEST(VoiceAgentModel, ClosingTheWindowPausesFollowingAndOpeningResumesIt)
 {
     // Closed while the dispatch request is open: its answer is kept, and the next open follows it.
     BotFixture f;
-    f.http->holdReplies(true);
-    f.model->setLink("https://meet.google.com/x");
-    f.model->send(false);
+    f.sendHeld();
     f.model->cancelPoll();
     f.http->answer(HttpResponse{200, R"({"id":"d"})"});
     f.settle();
@@ -360,9 +365,7 @@ TEST(VoiceAgentModel, ClosingTheWindowPausesFollowingAndOpeningResumesIt)
 
     BotFixture g;
     g.keys->forget();  // so the agent list is not asked for
-    g.http->holdReplies(true);
-    g.model->setLink("https://meet.google.com/x");
-    g.model->send(false);
+    g.sendHeld();
     g.model->cancelPoll();
     g.model->open();
     g.settle();
@@ -389,9 +392,7 @@ TEST(VoiceAgentModel, ClosingTheWindowPausesFollowingAndOpeningResumesIt)
 TEST(VoiceAgentModel, ResetOrANewSendDropsTheAnswerOfTheOldDispatch)
 {
     BotFixture f;
-    f.http->holdReplies(true);
-    f.model->setLink("https://meet.google.com/x");
-    f.model->send(false);
+    f.sendHeld();
     f.model->reset();
     f.http->answer(HttpResponse{200, R"({"id":"old"})"});
     f.settle();

@@ -1,4 +1,4 @@
-#include "SiteFixture.h"
+#include "VoiceFixture.h"
 #include "assistant/VoiceSession.h"
 
 #include <gtest/gtest.h>
@@ -6,31 +6,6 @@
 using namespace norvex;
 
 namespace {
-
-struct VoiceFixture : test::SiteFixture {
-    bool micInstalled = false;
-    std::unique_ptr<VoiceSession> voice = std::make_unique<VoiceSession>(main, [this] { return micInstalled; });
-
-    void script(const std::string& method, const std::string& rest, const std::string& json, int status = 200)
-    {
-        http->replyFromNow(method, live(rest), HttpResponse{status, json});
-    }
-    void agents(const std::string& json)
-    {
-        http->replyFromNow("GET", site("/api/me/voice-agents"), HttpResponse{200, json});
-    }
-    void start()
-    {
-        voice->start(provider());
-        settle();
-    }
-    size_t requestsTo(const std::string& url) const
-    {
-        size_t n = 0;
-        for (const auto& request : http->requests()) n += request.url == url;
-        return n;
-    }
-};
 
 struct VoiceState {
     bool canPlay, sameCall, removable, leaving, speaking;
@@ -65,41 +40,40 @@ TEST(VoiceSession, ReadsTheVoiceStateTolerantly)
         {R"({"active":1,"agent":{"name":"Ava"}})", {true, false, false, false, false, std::nullopt}},
     };
     for (const auto& c : cases) {
-        VoiceFixture f;
+        test::VoiceFixture f;
         f.script("GET", "/voice", c.reply);
         f.start();
-        EXPECT_EQ(stateOf(*f.voice), c.state) << c.reply;
+        EXPECT_EQ(stateOf(f.voice), c.state) << c.reply;
     }
 
     // A failed or unreadable reply changes nothing.
-    VoiceFixture f;
+    test::VoiceFixture f;
     f.script("GET", "/voice", R"({"canPlay":false,"active":true,"agent":{"name":"Ava"}})");
     f.start();
     for (const auto& [status, body] :
          std::vector<std::pair<int, std::string>>{{500, "down"}, {200, "[]"}, {200, "x"}}) {
         f.script("GET", "/voice", body, status);
         f.time->advance(VoiceSession::kPollInterval);
-        EXPECT_EQ(stateOf(*f.voice), (VoiceState{false, false, false, false, false, "Ava"})) << body;
-        EXPECT_EQ(f.voice->error(), "");
+        EXPECT_EQ(stateOf(f.voice), (VoiceState{false, false, false, false, false, "Ava"})) << body;
+        EXPECT_EQ(f.voice.error(), "");
     }
 }
 
 TEST(VoiceSession, AgentListOnceThenTheStateEvery5s)
 {
-    VoiceFixture f;
-    f.voice->refresh();  // before start: only the microphone is looked at
+    test::VoiceFixture f;
+    f.voice.refresh();  // before start: only the microphone is looked at
     f.micInstalled = true;
-    f.voice->refresh();
+    f.voice.refresh();
     f.settle();
-    EXPECT_TRUE(f.voice->virtualMic());
+    EXPECT_TRUE(f.voice.virtualMic());
     EXPECT_TRUE(f.http->requests().empty());
 
-    f.keys->store("k");
-    f.agents(R"({"enabled":true,"agents":[{"id":"a","name":"Ava"},{"id":"b","name":"Bo"}]})");
+    f.offerAgents(R"({"enabled":true,"agents":[{"id":"a","name":"Ava"},{"id":"b","name":"Bo"}]})");
     f.script("GET", "/voice", "{}");
     f.start();
-    EXPECT_TRUE(f.voice->enabled());
-    EXPECT_EQ(f.voice->agentId(), "a");
+    EXPECT_TRUE(f.voice.enabled());
+    EXPECT_EQ(f.voice.agentId(), "a");
     EXPECT_EQ(f.requestsTo(f.live("/voice")), 1u);
     f.time->advance(Millis(4999));
     EXPECT_EQ(f.requestsTo(f.live("/voice")), 1u);
@@ -108,27 +82,27 @@ TEST(VoiceSession, AgentListOnceThenTheStateEvery5s)
     EXPECT_EQ(f.requestsTo(f.site("/api/me/voice-agents")), 1u);
 
     // A new start: one loop, the list read again, a still-offered choice kept, else the first.
-    f.voice->setAgentId("b");
-    f.voice->start(f.provider());
-    f.voice->start(f.provider());
+    f.voice.setAgentId("b");
+    f.voice.start(f.provider());
+    f.voice.start(f.provider());
     f.settle();
-    EXPECT_EQ(f.voice->agentId(), "b");
+    EXPECT_EQ(f.voice.agentId(), "b");
     f.http->clearRequests();
     f.time->advance(Millis(5000));
     EXPECT_EQ(f.requestsTo(f.live("/voice")), 1u);
-    f.agents(R"({"enabled":false,"agents":[{"id":"c"}]})");
+    f.offerAgents(R"({"enabled":false,"agents":[{"id":"c"}]})");
     f.start();
-    EXPECT_EQ(f.voice->agentId(), "c");
-    EXPECT_FALSE(f.voice->enabled());
-    f.agents(R"({"enabled":true,"agents":[]})");
+    EXPECT_EQ(f.voice.agentId(), "c");
+    EXPECT_FALSE(f.voice.enabled());
+    f.offerAgents(R"({"enabled":true,"agents":[]})");
     f.start();
-    EXPECT_EQ(f.voice->agentId(), "");
+    EXPECT_EQ(f.voice.agentId(), "");
 
     // No answer keeps the list; cancelled, the loop sends nothing more.
     f.keys->forget();
     f.start();
-    EXPECT_EQ(f.voice->agentId(), "");
-    f.voice->cancelPoll();
+    EXPECT_EQ(f.voice.agentId(), "");
+    f.voice.cancelPoll();
     f.http->clearRequests();
     f.time->advance(Millis(60000));
     EXPECT_TRUE(f.http->requests().empty());
@@ -136,87 +110,87 @@ TEST(VoiceSession, AgentListOnceThenTheStateEvery5s)
 
 TEST(VoiceSession, SpeechMarkersCountOnlyWhileAnAgentIsActive)
 {
-    VoiceFixture f;
-    f.voice->say("start");
-    EXPECT_FALSE(f.voice->speaking());
+    test::VoiceFixture f;
+    f.voice.say("start");
+    EXPECT_FALSE(f.voice.speaking());
     f.script("GET", "/voice", R"({"active":true,"agent":{"name":"Ava"}})");
     f.start();
-    f.voice->say("start");
-    EXPECT_TRUE(f.voice->speaking());
-    f.voice->say("Start");
-    EXPECT_FALSE(f.voice->speaking());
-    f.voice->say("start");
-    f.voice->say("end");
-    EXPECT_FALSE(f.voice->speaking());
+    f.voice.say("start");
+    EXPECT_TRUE(f.voice.speaking());
+    f.voice.say("Start");
+    EXPECT_FALSE(f.voice.speaking());
+    f.voice.say("start");
+    f.voice.say("end");
+    EXPECT_FALSE(f.voice.speaking());
 }
 
 TEST(VoiceSession, AddAndRemoveOneAtATime)
 {
-    VoiceFixture f;
-    f.voice->act("POST", Json::Value{{"agentId", "a"}});
-    EXPECT_FALSE(f.voice->busy());  // before start
+    test::VoiceFixture f;
+    f.voice.act("POST", Json::Value{{"agentId", "a"}});
+    EXPECT_FALSE(f.voice.busy());  // before start
     f.script("GET", "/voice", "{}");
     f.start();
     f.http->clearRequests();
     f.http->holdReplies(true);
 
-    f.voice->act("POST", Json::Value{{"agentId", "a"}});
-    EXPECT_TRUE(f.voice->busy());
-    f.voice->act("DELETE", std::nullopt);  // ignored while busy
+    f.voice.act("POST", Json::Value{{"agentId", "a"}});
+    EXPECT_TRUE(f.voice.busy());
+    f.voice.act("DELETE", std::nullopt);  // ignored while busy
     ASSERT_EQ(f.http->pendingCount(), 1u);
     EXPECT_EQ(f.lastBody(), (Json::Value{{"agentId", "a"}}));
     EXPECT_EQ(f.sent().back(), "POST " + f.live("/voice"));
     f.http->answer(HttpResponse{403, "Voice agents need a plan.\n"});
     f.settle();
-    EXPECT_EQ(f.voice->error(), "Voice agents need a plan.");
-    EXPECT_TRUE(f.voice->busy());
+    EXPECT_EQ(f.voice.error(), "Voice agents need a plan.");
+    EXPECT_TRUE(f.voice.busy());
     f.http->answer(HttpResponse{200, R"({"active":true,"agent":{"name":"Ava"}})"});
     f.settle();
-    EXPECT_FALSE(f.voice->busy());
-    EXPECT_EQ(f.voice->active(), "Ava");
-    EXPECT_EQ(f.voice->error(), "Voice agents need a plan.");  // a refresh keeps it
+    EXPECT_FALSE(f.voice.busy());
+    EXPECT_EQ(f.voice.active(), "Ava");
+    EXPECT_EQ(f.voice.error(), "Voice agents need a plan.");  // a refresh keeps it
 
-    f.voice->act("DELETE", std::nullopt);
-    EXPECT_EQ(f.voice->error(), "");
+    f.voice.act("DELETE", std::nullopt);
+    EXPECT_EQ(f.voice.error(), "");
     EXPECT_EQ(f.sent().back(), "DELETE " + f.live("/voice"));
     EXPECT_FALSE(f.http->requests().back().body);
     f.http->answer(TransportError{"Network is unreachable"});
     f.settle();
     f.http->answer(HttpResponse{200, "{}"});
     f.settle();
-    EXPECT_EQ(f.voice->error(), "Network is unreachable");
-    EXPECT_FALSE(f.voice->busy());
+    EXPECT_EQ(f.voice.error(), "Network is unreachable");
+    EXPECT_FALSE(f.voice.busy());
 }
 
 TEST(VoiceSession, AskingTheBotToLeave)
 {
-    VoiceFixture f;
-    f.voice->removeBot();
-    EXPECT_FALSE(f.voice->leaving());  // before start
+    test::VoiceFixture f;
+    f.voice.removeBot();
+    EXPECT_FALSE(f.voice.leaving());  // before start
     f.script("GET", "/voice", R"({"removableBot":true,"sameCallAsBot":{}})");
     f.start();
 
     f.script("POST", "/bot/leave", "");
-    f.voice->removeBot();
-    EXPECT_TRUE(f.voice->leaving());
+    f.voice.removeBot();
+    EXPECT_TRUE(f.voice.leaving());
     EXPECT_EQ(f.lastBody(), Json::Value::object());
     f.settle();
-    EXPECT_TRUE(f.voice->leaving());  // the site still reports the bot
+    EXPECT_TRUE(f.voice.leaving());  // the site still reports the bot
     f.http->clearRequests();
-    f.voice->removeBot();
+    f.voice.removeBot();
     EXPECT_TRUE(f.http->requests().empty());
 
     f.script("GET", "/voice", R"({"sameCallAsBot":{}})");
     f.time->advance(VoiceSession::kPollInterval);
-    EXPECT_FALSE(f.voice->leaving());
-    EXPECT_FALSE(f.voice->removable());
-    EXPECT_TRUE(f.voice->sameCall());
+    EXPECT_FALSE(f.voice.leaving());
+    EXPECT_FALSE(f.voice.removable());
+    EXPECT_TRUE(f.voice.sameCall());
 
     f.script("GET", "/voice", R"({"removableBot":true})");
     f.time->advance(VoiceSession::kPollInterval);
     f.script("POST", "/bot/leave", "Already gone.", 410);
-    f.voice->removeBot();
+    f.voice.removeBot();
     f.settle();
-    EXPECT_FALSE(f.voice->leaving());
-    EXPECT_EQ(f.voice->error(), "Already gone.");
+    EXPECT_FALSE(f.voice.leaving());
+    EXPECT_EQ(f.voice.error(), "Already gone.");
 }

@@ -1,4 +1,4 @@
-#include "SiteFixture.h"
+#include "VoiceFixture.h"
 #include "assistant/SameCallBanner.h"
 #include "assistant/VoiceAgentModel.h"
 #include "assistant/VoiceAgentView.h"
@@ -172,21 +172,8 @@ TEST(VoiceAgentWindow, MadeOnceAndClosingStopsFollowing)
 
 namespace {
 
-struct VoiceViewFixture : test::SiteFixture {
-    VoiceSession voice{main, [] { return false; }};
-    VoiceViewFixture()
-    {
-        keys->store("k");
-        http->replyFromNow(
-            "GET", site("/api/me/voice-agents"),
-            HttpResponse{200, R"({"enabled":true,"agents":[{"id":"a","name":"Ava"},{"id":"b","name":"Bo"}]})"});
-    }
-    void state(const std::string& reply)
-    {
-        http->replyFromNow("GET", live("/voice"), HttpResponse{200, reply});
-        voice.start(provider());
-        settle();
-    }
+struct VoiceViewFixture : test::VoiceFixture {
+    VoiceViewFixture() { offerAgents(R"({"enabled":true,"agents":[{"id":"a","name":"Ava"},{"id":"b","name":"Bo"}]})"); }
 };
 
 }  // namespace
