@@ -153,11 +153,14 @@ void TileRow::render()
     clearButton->setEnabled(look.clearEnabled);
     showText(errorLine, look.error);
 
-    presetMenu->clear();
-    for (const TilePreset& preset : tile_->presets()) {
-        presetMenu->addAction(actionText(preset.name), this, [this, id = preset.id] {
-            if (tile_) tile_->show(presetRequest(id));
-        });
+    if (shownPresets_ != tile_->presets()) {
+        shownPresets_ = tile_->presets();
+        presetMenu->clear();
+        for (const TilePreset& preset : shownPresets_) {
+            presetMenu->addAction(actionText(preset.name), this, [this, id = preset.id] {
+                if (tile_) tile_->show(presetRequest(id));
+            });
+        }
     }
 
     if (tile_->preview().isNull()) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "assistant/TilePreset.h"
+
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -56,6 +60,7 @@ private:
 
     QPointer<TileSession> tile_;
     bool targeted_ = false;
+    std::vector<TilePreset> shownPresets_;
 };
 
 }  // namespace norvex

@@ -161,8 +161,12 @@ void VoiceAgentView::render()
     linkField->setEnabled(look.fieldsEnabled);
     titleField->setEnabled(look.fieldsEnabled);
 
-    agentPicker->clear();
-    for (const VoiceAgentChoice& agent : model_->agents()) agentPicker->addItem(qs(agent.name), qs(agent.id));
+    // Rebuilt only when the list changes, so an open picker is not pulled from under the person.
+    if (shownAgents_ != model_->agents()) {
+        shownAgents_ = model_->agents();
+        agentPicker->clear();
+        for (const VoiceAgentChoice& agent : shownAgents_) agentPicker->addItem(qs(agent.name), qs(agent.id));
+    }
     agentPicker->setCurrentIndex(agentPicker->findData(qs(model_->agentId())));
     agentPicker->parentWidget()->setVisible(look.pickerVisible);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/VoiceAgentChoice.h"
 #include "assistant/WebAddress.h"
 
 #include <QPointer>
@@ -43,6 +44,7 @@ private:
 
     QPointer<VoiceAgentModel> model_;
     BrowserOpener openBrowser_;
+    std::vector<VoiceAgentChoice> shownAgents_;
 };
 
 }  // namespace norvex

@@ -125,8 +125,12 @@ void VoiceRow::render()
     agentName->setText(qs(voice_->active().value_or("")));
     removeButton->setEnabled(look.removeEnabled);
 
-    agentPicker->clear();
-    for (const VoiceAgentChoice& agent : voice_->agents()) agentPicker->addItem(qs(agent.name), qs(agent.id));
+    // Rebuilt only when the list changes, so an open picker is not pulled from under the person.
+    if (shownAgents_ != voice_->agents()) {
+        shownAgents_ = voice_->agents();
+        agentPicker->clear();
+        for (const VoiceAgentChoice& agent : shownAgents_) agentPicker->addItem(qs(agent.name), qs(agent.id));
+    }
     agentPicker->setCurrentIndex(agentPicker->findData(qs(voice_->agentId())));
     addButton->setEnabled(look.addEnabled);
 

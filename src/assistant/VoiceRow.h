@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assistant/VoiceAgentChoice.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +35,7 @@ private:
     void render();
 
     QPointer<VoiceSession> voice_;
+    std::vector<VoiceAgentChoice> shownAgents_;
 };
 
 }  // namespace norvex
