@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ProbeMode.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "util/ProcessConstants.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     case Mode::SelfCheck: return notBuiltYet("--selfcheck");
     case Mode::Demo: return notBuiltYet("--demo");
     case Mode::StreamTest: return notBuiltYet("--stream-test");
-    case Mode::Probe: return notBuiltYet("--probe");
+    case Mode::Probe: return runProbe(argc, argv, args);
     case Mode::Normal: return notBuiltYet("the menu-bar application");
     }
     return 1;
