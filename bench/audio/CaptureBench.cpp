@@ -60,8 +60,8 @@ std::string writeTone(int seconds)
 // Played by a separate process, so it counts as another program's sound.
 void playTone(const std::string& sink, const std::string& path)
 {
-    const std::string command = "pacat -d " + sink + " --format=float32le --rate=48000 --channels=1 " + path +
-                                " >/dev/null 2>&1 &";
+    const std::string command =
+        "pacat -d " + sink + " --format=float32le --rate=48000 --channels=1 " + path + " >/dev/null 2>&1 &";
     (void)std::system(command.c_str());
 }
 
@@ -69,7 +69,7 @@ void playTone(const std::string& sink, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
     if (!std::getenv("PULSE_SERVER")) {
         std::fprintf(stderr, "capture bench: start scripts/services.sh and source its env first\n");
         return 1;
@@ -92,10 +92,15 @@ int main(int argc, char** argv)
     const double cpuBefore = cpuSeconds();
     mic.start([&micSamples](std::vector<float> samples) { micSamples += static_cast<long long>(samples.size()); });
     tap->start([&callSamples](std::vector<float> samples) { callSamples += static_cast<long long>(samples.size()); });
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    // The start (connection, converter set-up) is counted apart from the steady capture.
+    constexpr int WARM_UP_S = 2;
+    std::this_thread::sleep_for(std::chrono::seconds(WARM_UP_S));
+    const double cpuWarm = cpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds - WARM_UP_S));
     tap->stop();
     mic.stop();
     const double cpu = cpuSeconds() - cpuBefore;
+    const double steady = (cpuSeconds() - cpuWarm) / (seconds - WARM_UP_S);
     std::remove(tone.c_str());
 
     std::printf("capture_seconds %d\n", seconds);
@@ -103,6 +108,8 @@ int main(int argc, char** argv)
     std::printf("call_samples_per_second %.0f\n", static_cast<double>(callSamples.load()) / seconds);
     std::printf("cpu_ms_per_audio_second %.3f\n", cpu * 1000.0 / seconds);
     std::printf("cpu_percent_of_one_core %.3f\n", cpu * 100.0 / seconds);
+    std::printf("steady_cpu_ms_per_audio_second %.3f\n", steady * 1000.0);
+    std::printf("steady_cpu_percent_of_one_core %.3f\n", steady * 100.0);
     std::printf("peak_rss_kib %ld\n", peakKib());
     return 0;
 }

@@ -41,6 +41,19 @@ std::vector<std::uint8_t> pcmTone(double frequencyHz, float amplitude, int sampl
     return bytes;
 }
 
+// Waits for `frequencyHz` to show up in `heard`, then for half a second more, and returns that
+// last half second (empty when the tone never came).
+std::vector<float> toneWindow(const SampleLog& heard, double frequencyHz)
+{
+    const bool onset = waitUntil([&heard, frequencyHz]() {
+        return toneAmplitude(heard.last(HALF_SECOND), frequencyHz, OUT_RATE) > 0.1;
+    });
+    if (!onset) return {};
+    const std::size_t target = heard.size() + HALF_SECOND + HALF_SECOND / 5;
+    if (!waitUntil([&heard, target]() { return heard.size() >= target; })) return {};
+    return heard.last(HALF_SECOND);
+}
+
 struct PulseCaptureFixture : ::testing::Test {
     PulseTestConnection pulse;
     std::shared_ptr<SerialQueue> mainQueue = std::make_shared<SerialQueue>("main");
@@ -67,13 +80,9 @@ TEST_F(PulseCaptureFixture, MicrophoneToneArrivesAt24kHzWithItsFrequencyAndLevel
     mic.start([this](std::vector<float> samples) { heard.add(samples); });
     const auto player = playInto(std::getenv("NORVEX_TEST_MIC_FEED") ? std::getenv("NORVEX_TEST_MIC_FEED") : "mic_feed",
                                  sineFrames(1000, 48000, 0.5f, 48000 * 8), "mic-tone.raw");
-    // The tone fills the last half second completely.
-    ASSERT_TRUE(waitUntil([this]() {
-        const auto window = heard.last(HALF_SECOND);
-        return window.size() == HALF_SECOND && toneAmplitude(window, 1000, OUT_RATE) > 0.4;
-    }));
-    const auto window = heard.last(HALF_SECOND);
+    const auto window = toneWindow(heard, 1000);
     mic.stop();
+    ASSERT_EQ(window.size(), HALF_SECOND) << "the tone never arrived";
     EXPECT_NEAR(toneAmplitude(window, 1000, OUT_RATE), 0.5, 0.05);
     // At 24 kHz the tone is at 1000 Hz, not at a neighbouring frequency a wrong rate would give.
     EXPECT_LT(toneAmplitude(window, 1088, OUT_RATE), 0.05);
@@ -104,11 +113,8 @@ TEST_F(PulseCaptureFixture, CallAudioHasOtherProcessesButNotOurVoice)
     auto tap = startTap();
     EXPECT_TRUE(tap->excludesSelf());
     const auto other = playInto("speaker", sineFrames(1000, 48000, 0.4f, 48000 * 8), "call-tone.raw");
-    ASSERT_TRUE(waitUntil([this]() {
-        const auto window = heard.last(HALF_SECOND);
-        return window.size() == HALF_SECOND && toneAmplitude(window, 1000, OUT_RATE) > 0.3;
-    }));
-    const auto window = heard.last(HALF_SECOND);
+    const auto window = toneWindow(heard, 1000);
+    ASSERT_EQ(window.size(), HALF_SECOND) << "the tone never arrived";
     const float ourLevel = voice->buffer().recentLevel(0.3, 0.5, JitterBuffer::monotonicNanos(SystemClock::instance()));
     tap->stop();
     voice->stop();
@@ -148,7 +154,8 @@ TEST_F(PulseCaptureFixture, VoiceChunksAreHeardOnTheSpeakerInOrder)
     ASSERT_TRUE(waitUntil([&]() {
         std::ifstream file(path, std::ios::binary);
         recorded.assign(fileSize() / sizeof(float), 0.0f);
-        file.read(reinterpret_cast<char*>(recorded.data()), static_cast<std::streamsize>(recorded.size() * sizeof(float)));
+        file.read(reinterpret_cast<char*>(recorded.data()),
+                  static_cast<std::streamsize>(recorded.size() * sizeof(float)));
         return firstLead(recorded, 1200) >= 0;
     }));
     const long first = firstLead(recorded, 400);

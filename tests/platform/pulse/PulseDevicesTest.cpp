@@ -24,9 +24,8 @@ struct PulseDevicesFixture : ::testing::Test {
 
 bool listed(const std::vector<CaptureClient>& clients, int pid)
 {
-    return std::any_of(clients.begin(), clients.end(), [pid](const CaptureClient& client) {
-        return client.processId == pid;
-    });
+    return std::any_of(clients.begin(), clients.end(),
+                       [pid](const CaptureClient& client) { return client.processId == pid; });
 }
 
 }  // namespace
@@ -48,14 +47,12 @@ TEST_F(PulseDevicesFixture, ListsOtherRunningRecordersWithTheirIds)
         seen = clients.captureClients();
         return listed(seen, running.pid());
     }));
-    const auto found = std::find_if(seen.begin(), seen.end(), [&](const CaptureClient& client) {
-        return client.processId == running.pid();
-    });
+    const auto found = std::find_if(seen.begin(), seen.end(),
+                                    [&](const CaptureClient& client) { return client.processId == running.pid(); });
     EXPECT_EQ(found->bundleId, "org.example.Meeting");
     // Give the paused one the same chance to show up before saying it does not.
-    ASSERT_TRUE(waitUntil([&]() {
-        return runCommand("pactl list short source-outputs | wc -l").output.find_first_of("3456789") == 0;
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&]() { return runCommand("pactl list short source-outputs | wc -l").output.find_first_of("3456789") == 0; }));
     seen = clients.captureClients();
     EXPECT_FALSE(listed(seen, corked.pid()));
     EXPECT_FALSE(listed(seen, static_cast<int>(getpid())));

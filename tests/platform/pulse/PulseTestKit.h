@@ -81,7 +81,8 @@ inline std::string writeFloatFile(const std::string& name, const std::vector<flo
 {
     const std::string path = testHome() + "/" + name;
     std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    file.write(reinterpret_cast<const char*>(samples.data()),
+               static_cast<std::streamsize>(samples.size() * sizeof(float)));
     return path;
 }
 

@@ -11,7 +11,10 @@ namespace {
 constexpr pa_usec_t CONNECT_TIMEOUT_US = 5 * PA_USEC_PER_SEC;
 constexpr Millis RETRY_DELAY{1000};
 
-bool isOver(pa_context_state_t state) { return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED; }
+bool isOver(pa_context_state_t state)
+{
+    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
 
 }  // namespace
 
@@ -56,7 +59,10 @@ PulseConnection::Lock::~Lock()
     if (locked_) pa_threaded_mainloop_unlock(mainloop_);
 }
 
-bool PulseConnection::onPulseThread() const { return pa_threaded_mainloop_in_thread(mainloop_) != 0; }
+bool PulseConnection::onPulseThread() const
+{
+    return pa_threaded_mainloop_in_thread(mainloop_) != 0;
+}
 
 void PulseConnection::startContext()
 {
@@ -86,9 +92,9 @@ void PulseConnection::onStateChanged()
 {
     const pa_context_state_t state = pa_context_get_state(context_);
     if (state == PA_CONTEXT_READY) {
-        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
-                                                              PA_SUBSCRIPTION_MASK_SOURCE |
-                                                              PA_SUBSCRIPTION_MASK_SINK_INPUT);
+        const auto mask =
+            static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SERVER | PA_SUBSCRIPTION_MASK_SINK |
+                                                PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SINK_INPUT);
         if (pa_operation* operation = pa_context_subscribe(context_, mask, nullptr, nullptr)) {
             pa_operation_unref(operation);
         }
@@ -158,11 +164,20 @@ bool PulseConnection::wait(pa_operation* operation)
     return done;
 }
 
-void PulseConnection::signal() { pa_threaded_mainloop_signal(mainloop_, 0); }
+void PulseConnection::signal()
+{
+    pa_threaded_mainloop_signal(mainloop_, 0);
+}
 
-void PulseConnection::waitForSignal() { pa_threaded_mainloop_wait(mainloop_); }
+void PulseConnection::waitForSignal()
+{
+    pa_threaded_mainloop_wait(mainloop_);
+}
 
-int PulseConnection::lastError() const { return context_ ? -pa_context_errno(context_) : -PA_ERR_BADSTATE; }
+int PulseConnection::lastError() const
+{
+    return context_ ? -pa_context_errno(context_) : -PA_ERR_BADSTATE;
+}
 
 std::string PulseConnection::errorText(int code)
 {

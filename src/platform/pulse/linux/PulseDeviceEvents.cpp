@@ -8,25 +8,25 @@ namespace norvex {
 
 PulseDeviceEvents::PulseDeviceEvents(std::shared_ptr<PulseConnection> connection) : connection_(std::move(connection))
 {
-    listenerId_ = connection_->addListener([this](PulseConnection::Event event, std::uint32_t facilityAndType,
-                                                  std::uint32_t) {
-        switch (event) {
-        case PulseConnection::Event::Ready:
-            readDefaults(lost_);
-            lost_ = false;
-            break;
-        case PulseConnection::Event::Lost:
-            lost_ = true;
-            known_ = false;
-            report();
-            break;
-        case PulseConnection::Event::Changed:
-            if ((facilityAndType & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER) {
-                readDefaults(true);
+    listenerId_ =
+        connection_->addListener([this](PulseConnection::Event event, std::uint32_t facilityAndType, std::uint32_t) {
+            switch (event) {
+                case PulseConnection::Event::Ready:
+                    readDefaults(lost_);
+                    lost_ = false;
+                    break;
+                case PulseConnection::Event::Lost:
+                    lost_ = true;
+                    known_ = false;
+                    report();
+                    break;
+                case PulseConnection::Event::Changed:
+                    if ((facilityAndType & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER) {
+                        readDefaults(true);
+                    }
+                    break;
             }
-            break;
-        }
-    });
+        });
     PulseConnection::Lock lock(*connection_);
     if (connection_->context() && pa_context_get_state(connection_->context()) == PA_CONTEXT_READY) {
         readDefaults(false);

@@ -13,7 +13,10 @@ PulseMicrophoneCapture::PulseMicrophoneCapture(std::shared_ptr<PulseConnection> 
 {
 }
 
-PulseMicrophoneCapture::~PulseMicrophoneCapture() { stop(); }
+PulseMicrophoneCapture::~PulseMicrophoneCapture()
+{
+    stop();
+}
 
 AudioFormat PulseMicrophoneCapture::inputFormat()
 {

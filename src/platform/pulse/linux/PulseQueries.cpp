@@ -14,7 +14,10 @@ struct Pending {
     bool failed = false;
 };
 
-std::string textOr(const char* text) { return text ? text : ""; }
+std::string textOr(const char* text)
+{
+    return text ? text : "";
+}
 
 template <typename Info>
 DeviceSummary summarise(const Info* info)
@@ -75,13 +78,17 @@ std::optional<std::vector<Element>> runList(PulseConnection& connection, Start s
 SampleType sampleTypeOf(int paSampleFormat)
 {
     switch (paSampleFormat) {
-    case PA_SAMPLE_FLOAT32LE:
-    case PA_SAMPLE_FLOAT32BE: return SampleType::Float32;
-    case PA_SAMPLE_S16LE:
-    case PA_SAMPLE_S16BE: return SampleType::Int16;
-    case PA_SAMPLE_S32LE:
-    case PA_SAMPLE_S32BE: return SampleType::Int32;
-    default: return SampleType::Other;
+        case PA_SAMPLE_FLOAT32LE:
+        case PA_SAMPLE_FLOAT32BE:
+            return SampleType::Float32;
+        case PA_SAMPLE_S16LE:
+        case PA_SAMPLE_S16BE:
+            return SampleType::Int16;
+        case PA_SAMPLE_S32LE:
+        case PA_SAMPLE_S32BE:
+            return SampleType::Int32;
+        default:
+            return SampleType::Other;
     }
 }
 
@@ -100,13 +107,17 @@ std::map<std::string, std::string> propertiesOf(const void* paProplist)
 PortType portTypeOf(unsigned paPortType, const std::string& portName)
 {
     switch (paPortType) {
-    case PA_DEVICE_PORT_TYPE_HEADPHONES: return PortType::Headphones;
-    case PA_DEVICE_PORT_TYPE_HEADSET: return PortType::Headset;
-    case PA_DEVICE_PORT_TYPE_SPEAKER: return PortType::Speaker;
-    case PA_DEVICE_PORT_TYPE_UNKNOWN:
-        // Older servers leave the type out; ALSA cards still name the jack.
-        return portName.find("headphones") != std::string::npos ? PortType::Headphones : PortType::Unknown;
-    default: return PortType::Other;
+        case PA_DEVICE_PORT_TYPE_HEADPHONES:
+            return PortType::Headphones;
+        case PA_DEVICE_PORT_TYPE_HEADSET:
+            return PortType::Headset;
+        case PA_DEVICE_PORT_TYPE_SPEAKER:
+            return PortType::Speaker;
+        case PA_DEVICE_PORT_TYPE_UNKNOWN:
+            // Older servers leave the type out; ALSA cards still name the jack.
+            return portName.find("headphones") != std::string::npos ? PortType::Headphones : PortType::Unknown;
+        default:
+            return PortType::Other;
     }
 }
 
@@ -164,24 +175,24 @@ std::optional<std::vector<DeviceSummary>> listSources(PulseConnection& connectio
 
 std::optional<std::vector<StreamSummary>> listSourceOutputs(PulseConnection& connection)
 {
-    return runList<StreamSummary, pa_source_output_info>(
-        connection, pa_context_get_source_output_info_list, [](const pa_source_output_info* info) {
-            StreamSummary summary;
-            summary.index = info->index;
-            summary.device = info->source;
-            summary.corked = info->corked != 0;
-            summary.properties = propertiesOf(info->proplist);
-            return summary;
-        });
+    return runList<StreamSummary, pa_source_output_info>(connection, pa_context_get_source_output_info_list,
+                                                         [](const pa_source_output_info* info) {
+                                                             StreamSummary summary;
+                                                             summary.index = info->index;
+                                                             summary.device = info->source;
+                                                             summary.corked = info->corked != 0;
+                                                             summary.properties = propertiesOf(info->proplist);
+                                                             return summary;
+                                                         });
 }
 
 std::optional<std::map<std::uint32_t, std::map<std::string, std::string>>> listClients(PulseConnection& connection)
 {
     using Entry = std::pair<std::uint32_t, std::map<std::string, std::string>>;
-    auto entries = runList<Entry, pa_client_info>(connection, pa_context_get_client_info_list,
-                                                  [](const pa_client_info* info) {
-                                                      return Entry{info->index, propertiesOf(info->proplist)};
-                                                  });
+    auto entries =
+        runList<Entry, pa_client_info>(connection, pa_context_get_client_info_list, [](const pa_client_info* info) {
+            return Entry{info->index, propertiesOf(info->proplist)};
+        });
     if (!entries) return std::nullopt;
     return std::map<std::uint32_t, std::map<std::string, std::string>>(entries->begin(), entries->end());
 }

@@ -35,7 +35,8 @@ PulseRecordStream::PulseRecordStream(PulseConnection& connection, const char* na
     stream_ = pa_stream_new(connection_.context(), name, &spec, &map);
     if (!stream_) return;
     pa_stream_set_read_callback(
-        stream_, [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulseRecordStream*>(self)->onReadable(bytes); },
+        stream_,
+        [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulseRecordStream*>(self)->onReadable(bytes); },
         this);
     pa_stream_set_state_callback(
         stream_, [](pa_stream*, void* self) { static_cast<PulseRecordStream*>(self)->onStateChanged(); }, this);
@@ -58,8 +59,8 @@ int PulseRecordStream::connect(const char* device, int fragmentFrames, std::opti
     if (sinkInput && pa_stream_set_monitor_stream(stream_, *sinkInput) < 0) return connection_.lastError();
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(fragmentFrames) * static_cast<std::uint32_t>(channelCount_) *
-                          sizeof(float);
+    attributes.fragsize =
+        static_cast<std::uint32_t>(fragmentFrames) * static_cast<std::uint32_t>(channelCount_) * sizeof(float);
     attributes.tlength = attributes.prebuf = attributes.minreq = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (pa_stream_connect_record(stream_, device, &attributes, flags) < 0) return connection_.lastError();

@@ -12,20 +12,22 @@ namespace norvex {
 
 namespace {
 
-// Monitor streams of single playback streams deliver in small fragments and keep this much
-// waiting, so each clock buffer finds its share ready; at most one second is ever held.
-constexpr double INPUT_FRAGMENT_S = 0.01;
-constexpr double INPUT_PRIME_S = 0.05;
+// The monitor streams of single playback streams deliver in fragments as large as the clock's, so
+// all wake up together; each keeps a little under two fragments waiting so that every clock buffer
+// finds its share whichever stream the server serves first. At most a second is ever held.
+constexpr double INPUT_PRIME_FRAGMENTS = 1.75;
 constexpr double INPUT_MAX_S = 1.0;
 
 }  // namespace
 
-PulseSystemCapture::PulseSystemCapture(std::shared_ptr<PulseConnection> connection)
-    : connection_(std::move(connection))
+PulseSystemCapture::PulseSystemCapture(std::shared_ptr<PulseConnection> connection) : connection_(std::move(connection))
 {
 }
 
-PulseSystemCapture::~PulseSystemCapture() { stop(); }
+PulseSystemCapture::~PulseSystemCapture()
+{
+    stop();
+}
 
 int PulseSystemCapture::createTap(std::optional<int> excludedProcessId)
 {
@@ -65,7 +67,6 @@ int PulseSystemCapture::readOutputDevice(const std::string& deviceId, std::strin
     if (!sink) return -PA_ERR_NOENTITY;
     uid = sink->name;
     sinkRateHz_ = sink->rateHz;
-    sinkChannels_ = sink->channelCount;
     monitorSource_ = sink->monitorSource;
     return 0;
 }
@@ -74,10 +75,8 @@ int PulseSystemCapture::createCaptureDevice(const std::string& uid)
 {
     PulseConnection::Lock lock(*connection_);
     if (const int status = connection_->ensureReady(); status != 0) return status;
-    if (monitorSource_.empty() || !readSource(*connection_, monitorSource_)) {
-        (void)uid;
-        return -PA_ERR_NOENTITY;
-    }
+    // The monitor of the sink read in the step before; its uid names that sink.
+    if (uid.empty() || monitorSource_.empty() || !readSource(*connection_, monitorSource_)) return -PA_ERR_NOENTITY;
     return 0;
 }
 
@@ -135,14 +134,14 @@ int PulseSystemCapture::startCapture()
     if (status == 0) status = clock_->waitReady();
     if (status != 0) return status;
     std::weak_ptr<bool> alive = alive_;
-    listenerId_ = connection_->addListener([this, alive](PulseConnection::Event event, std::uint32_t type,
-                                                         std::uint32_t index) {
-        const auto token = alive.lock();
-        if (!token || !*token || event != PulseConnection::Event::Changed) return;
-        if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
-            onStreamEvent(type & PA_SUBSCRIPTION_EVENT_TYPE_MASK, index);
-        }
-    });
+    listenerId_ =
+        connection_->addListener([this, alive](PulseConnection::Event event, std::uint32_t type, std::uint32_t index) {
+            const auto token = alive.lock();
+            if (!token || !*token || event != PulseConnection::Event::Changed) return;
+            if ((type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+                onStreamEvent(type & PA_SUBSCRIPTION_EVENT_TYPE_MASK, index);
+            }
+        });
     // Streams already playing; the listener above catches those that start from now on.
     struct Listing {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> inputs;  // sink input, sink
@@ -160,9 +159,8 @@ int PulseSystemCapture::startCapture()
     const auto sinks = listSinks(*connection_);
     for (const auto& [input, sink] : listing.inputs) {
         if (!sinks) break;
-        const auto found = std::find_if(sinks->begin(), sinks->end(), [sink = sink](const DeviceSummary& summary) {
-            return summary.index == sink;
-        });
+        const auto found = std::find_if(sinks->begin(), sinks->end(),
+                                        [sink = sink](const DeviceSummary& summary) { return summary.index == sink; });
         if (found != sinks->end()) addInput(input, sink, found->monitorSource);
     }
     return 0;
@@ -260,8 +258,7 @@ void PulseSystemCapture::addInput(std::uint32_t sinkInput, std::uint32_t sink, c
             fifo.insert(fifo.end(), data, data + static_cast<std::ptrdiff_t>(frameCount) * format_.channelCount);
         });
     if (!stream->valid()) return;
-    const int fragmentFrames = std::max(1, static_cast<int>(format_.sampleRateHz * INPUT_FRAGMENT_S));
-    if (stream->connect(monitorSource.c_str(), fragmentFrames, sinkInput) != 0) return;
+    if (stream->connect(monitorSource.c_str(), bufferFrames_, sinkInput) != 0) return;
     Input input;
     input.stream = std::move(stream);
     input.sink = sink;
@@ -272,7 +269,7 @@ void PulseSystemCapture::onClock(int frameCount, CaptureTimeNs capturedAtNs)
 {
     const int channels = format_.channelCount;
     const std::size_t wanted = static_cast<std::size_t>(frameCount) * static_cast<std::size_t>(channels);
-    const auto primeFloats = static_cast<std::size_t>(format_.sampleRateHz * INPUT_PRIME_S) * channels;
+    const auto primeFloats = static_cast<std::size_t>(bufferFrames_ * INPUT_PRIME_FRAGMENTS) * channels;
     const auto maxFloats = static_cast<std::size_t>(format_.sampleRateHz * INPUT_MAX_S) * channels;
     mix_.assign(wanted, 0.0f);
     for (auto& [index, input] : inputs_) {

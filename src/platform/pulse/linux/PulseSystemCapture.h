@@ -52,7 +52,6 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<int> excludedProcessId_;
     double sinkRateHz_ = 0;
-    int sinkChannels_ = 0;
     std::string monitorSource_;
     int bufferFrames_ = 4096;
     AudioFormat format_;

@@ -53,9 +53,11 @@ std::optional<std::string> PulseVoiceOutput::start()
                         static_cast<std::uint8_t>(format_.channelCount)};
     if (!render_ || !pa_sample_spec_valid(&spec)) return std::string("the playback format is not valid");
     stream_ = pa_stream_new(connection_->context(), "norvex voice", &spec, nullptr);
-    if (!stream_) return "PulseAudio refused the playback stream (" + PulseConnection::errorText(connection_->lastError()) + ")";
+    if (!stream_)
+        return "PulseAudio refused the playback stream (" + PulseConnection::errorText(connection_->lastError()) + ")";
     pa_stream_set_write_callback(
-        stream_, [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulseVoiceOutput*>(self)->onWritable(bytes); },
+        stream_,
+        [](pa_stream*, std::size_t bytes, void* self) { static_cast<PulseVoiceOutput*>(self)->onWritable(bytes); },
         this);
     pa_stream_set_state_callback(
         stream_,
