@@ -41,7 +41,10 @@ struct TapTally {
     long long samples = 0;
 };
 
-long long wholeHertz(double rateHz) { return std::isfinite(rateHz) ? static_cast<long long>(rateHz) : 0; }
+long long wholeHertz(double rateHz)
+{
+    return std::isfinite(rateHz) ? static_cast<long long>(rateHz) : 0;
+}
 
 }  // namespace
 
@@ -66,8 +69,8 @@ int runProbe(int argc, char** argv, const std::vector<std::string>& args)
 
     auto capture = std::make_unique<PulseSystemCapture>(connection);
     PulseSystemCapture* output = capture.get();
-    auto tap = std::make_shared<CallTap>(std::move(capture), devices, std::make_shared<SerialQueue>("norvex.tap"),
-                                         mainQueue);
+    auto tap =
+        std::make_shared<CallTap>(std::move(capture), devices, std::make_shared<SerialQueue>("norvex.tap"), mainQueue);
     TapTally tally;
     std::atomic<int> notices{0};
     tap->onFormatChange = [&notices]() { ++notices; };

@@ -11,9 +11,15 @@ namespace {
 
 constexpr int DEVICE_BUFFER_FRAMES = 4096;
 
-std::string hertz(double rateHz) { return formatInt(static_cast<long long>(rateHz)); }
+std::string hertz(double rateHz)
+{
+    return formatInt(static_cast<long long>(rateHz));
+}
 
-bool isBuiltIn(const std::string& bus) { return bus == "pci" || bus == "platform" || bus == "isa"; }
+bool isBuiltIn(const std::string& bus)
+{
+    return bus == "pci" || bus == "platform" || bus == "isa";
+}
 
 }  // namespace
 
@@ -23,7 +29,10 @@ CallTap::CallTap(std::unique_ptr<SystemCapture> device, AudioDevices& devices, s
 {
 }
 
-CallTap::~CallTap() { stop(); }
+CallTap::~CallTap()
+{
+    stop();
+}
 
 void CallTap::start(OnSamples onSamples)
 {
@@ -92,8 +101,8 @@ void CallTap::handle(const std::vector<float>& interleaved, int frameCount)
 {
     if (!running_ || !format_ || !resampler_) return;
     rawFrames_ += frameCount;
-    onSamples_(resampler_->convert(AudioBufferView::interleavedBlock(interleaved.data(), frameCount,
-                                                                      format_->channelCount)));
+    onSamples_(
+        resampler_->convert(AudioBufferView::interleavedBlock(interleaved.data(), frameCount, format_->channelCount)));
     sinceCheck_ += frameCount;
     if (static_cast<double>(sinceCheck_) < format_->sampleRateHz) return;
     sinceCheck_ = 0;

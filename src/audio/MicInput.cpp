@@ -10,7 +10,10 @@ namespace norvex {
 
 MicInput::MicInput(std::unique_ptr<MicrophoneCapture> engine) : engine_(std::move(engine)) {}
 
-MicInput::~MicInput() { stop(); }
+MicInput::~MicInput()
+{
+    stop();
+}
 
 void MicInput::start(OnSamples onSamples)
 {
@@ -22,14 +25,17 @@ void MicInput::start(OnSamples onSamples)
         ", read with PulseAudio, channels averaged");
     const int framesPerBuffer = static_cast<int>(format.sampleRateHz / 10);
     Resampler* resampler = resampler_.get();
-    auto failure = engine_->start(format, framesPerBuffer,
-                                  [resampler, onSamples = std::move(onSamples)](const AudioBufferView& buffer,
-                                                                                CaptureTimeNs) {
-                                      onSamples(resampler->convert(buffer));
-                                  });
+    auto failure =
+        engine_->start(format, framesPerBuffer,
+                       [resampler, onSamples = std::move(onSamples)](const AudioBufferView& buffer, CaptureTimeNs) {
+                           onSamples(resampler->convert(buffer));
+                       });
     if (failure) throw std::runtime_error(*failure);
 }
 
-void MicInput::stop() { engine_->stop(); }
+void MicInput::stop()
+{
+    engine_->stop();
+}
 
 }  // namespace norvex

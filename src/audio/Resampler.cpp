@@ -25,7 +25,10 @@ std::unique_ptr<Resampler> Resampler::from(const AudioFormat& input)
 
 Resampler::Resampler(double inputRateHz, soxr* converter) : inputRateHz_(inputRateHz), converter_(converter) {}
 
-Resampler::~Resampler() { soxr_delete(converter_); }
+Resampler::~Resampler()
+{
+    soxr_delete(converter_);
+}
 
 std::vector<float> Resampler::convert(const AudioBufferView& buffer)
 {
@@ -39,9 +42,8 @@ std::vector<float> Resampler::convert(const AudioBufferView& buffer)
     for (int i = 0; i < frames; ++i) {
         float sum = 0.0f;
         for (int j = 0; j < channels; ++j) {
-            sum += buffer.interleaved
-                       ? buffer.interleavedData[static_cast<std::size_t>(buffer.strideFloats) * i + j]
-                       : buffer.planes[static_cast<std::size_t>(j)][i];
+            sum += buffer.interleaved ? buffer.interleavedData[static_cast<std::size_t>(buffer.strideFloats) * i + j]
+                                      : buffer.planes[static_cast<std::size_t>(j)][i];
         }
         averaged[i] = sum / static_cast<float>(channels);
     }
@@ -50,7 +52,8 @@ std::vector<float> Resampler::convert(const AudioBufferView& buffer)
     std::size_t used = 0;
     std::size_t written = 0;
     // Never signals the end of input: the filter's tail and phase stay for the next buffer.
-    const soxr_error_t error = soxr_process(converter_, mono_.data(), mono_.size(), &used, out.data(), out.size(), &written);
+    const soxr_error_t error =
+        soxr_process(converter_, mono_.data(), mono_.size(), &used, out.data(), out.size(), &written);
     if (error) {
         mono_.resize(carried);
         return {};
@@ -102,9 +105,8 @@ bool Resampler::selfCheck()
         sinePeak(AudioFormat{48000, 2, SampleType::Float32, true, false}),
         sinePeak(AudioFormat{44100, 1, SampleType::Float32, false, false}),
     };
-    const bool passed = std::all_of(std::begin(peaks), std::end(peaks), [](float peak) {
-        return peak > 0.08f && peak < 0.12f;
-    });
+    const bool passed =
+        std::all_of(std::begin(peaks), std::end(peaks), [](float peak) { return peak > 0.08f && peak < 0.12f; });
     if (!passed) {
         std::string line = "FAIL resampler peaks (3ch discrete, stereo interleaved, mono): [";
         for (std::size_t i = 0; i < std::size(peaks); ++i) line += (i ? ", " : "") + shortestFloat(peaks[i]);

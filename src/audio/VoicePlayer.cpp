@@ -19,7 +19,10 @@ std::string lowered(std::string text)
     return text;
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+bool startsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
@@ -90,7 +93,10 @@ void VoicePlayer::startIfNeeded()
     if (onStarted) onStarted();
 }
 
-std::optional<int> VoicePlayer::ownProcess(AudioDevices& devices) { return devices.ownProcessId(); }
+std::optional<int> VoicePlayer::ownProcess(AudioDevices& devices)
+{
+    return devices.ownProcessId();
+}
 
 bool VoicePlayer::virtualMicInstalled(AudioDevices& devices)
 {

@@ -47,9 +47,9 @@ TEST_F(CallTapFixture, StartsInOrderLeavingOutThisProcess)
     devices.ownProcess = 4242;
     const std::size_t before = logText().size();
     start();
-    EXPECT_EQ(fake->steps, (std::vector<std::string>{"createTap", "readTapFormat", "findOutputDevice",
-                                                     "readOutputDevice", "createCaptureDevice", "attach",
-                                                     "startCapture"}));
+    EXPECT_EQ(fake->steps,
+              (std::vector<std::string>{"createTap", "readTapFormat", "findOutputDevice", "readOutputDevice",
+                                        "createCaptureDevice", "attach", "startCapture"}));
     EXPECT_EQ(fake->excludedProcessId, 4242);
     EXPECT_TRUE(tap->excludesSelf());
     EXPECT_EQ(fake->bufferFrames, 4096);

@@ -41,11 +41,14 @@ TEST_F(MicInputFixture, LogsTheFormatAndDeliversConvertedTenthSeconds)
         std::string line;
     };
     const Case cases[] = {
-        {{48000, 2, SampleType::Float32, true, false}, 4800,
+        {{48000, 2, SampleType::Float32, true, false},
+         4800,
          "microphone: 48000 Hz × 2, read with PulseAudio, channels averaged\n"},
-        {{44100, 1, SampleType::Float32, true, false}, 4410,
+        {{44100, 1, SampleType::Float32, true, false},
+         4410,
          "microphone: 44100 Hz × 1, read with PulseAudio, channels averaged\n"},
-        {{48000, 3, SampleType::Float32, true, true}, 4800,
+        {{48000, 3, SampleType::Float32, true, true},
+         4800,
          "microphone: 48000 Hz × 3 (discrete), read with PulseAudio, channels averaged\n"},
     };
     for (const Case& shape : cases) {

@@ -20,7 +20,10 @@ std::vector<float> convertInterleaved(Resampler& resampler, const std::vector<fl
 
 }  // namespace
 
-TEST(ResamplerTest, SelfCheckPasses) { EXPECT_TRUE(Resampler::selfCheck()); }
+TEST(ResamplerTest, SelfCheckPasses)
+{
+    EXPECT_TRUE(Resampler::selfCheck());
+}
 
 TEST(ResamplerTest, RefusesFormatsItCannotConvert)
 {
@@ -57,7 +60,8 @@ TEST(ResamplerTest, BufferSeamsMatchOneShotConversion)
     const int sizes[] = {4800, 1, 333, 4410, 97, 2048};
     std::size_t at = 0;
     for (int i = 0; at < signal.size(); ++i) {
-        const std::size_t floats = std::min<std::size_t>(static_cast<std::size_t>(sizes[i % 6]) * 2, signal.size() - at);
+        const std::size_t floats =
+            std::min<std::size_t>(static_cast<std::size_t>(sizes[i % 6]) * 2, signal.size() - at);
         const std::vector<float> piece(signal.begin() + static_cast<std::ptrdiff_t>(at),
                                        signal.begin() + static_cast<std::ptrdiff_t>(at + floats));
         const auto out = convertInterleaved(*pieces, piece, 2);

@@ -19,8 +19,8 @@ inline std::vector<float> sineFrames(double frequencyHz, double rateHz, float am
     std::vector<float> samples(static_cast<std::size_t>(frameCount) * channelCount);
     for (int i = 0; i < frameCount; ++i) {
         const double phase = 2.0 * M_PI * frequencyHz * static_cast<double>(startFrame + i) / rateHz;
-        for (int j = 0; j < channelCount; ++j) samples[static_cast<std::size_t>(i) * channelCount + j] =
-            amplitude * static_cast<float>(std::sin(phase));
+        for (int j = 0; j < channelCount; ++j)
+            samples[static_cast<std::size_t>(i) * channelCount + j] = amplitude * static_cast<float>(std::sin(phase));
     }
     return samples;
 }

@@ -45,9 +45,8 @@ std::vector<std::uint8_t> pcmTone(double frequencyHz, float amplitude, int sampl
 // last half second (empty when the tone never came).
 std::vector<float> toneWindow(const SampleLog& heard, double frequencyHz)
 {
-    const bool onset = waitUntil([&heard, frequencyHz]() {
-        return toneAmplitude(heard.last(HALF_SECOND), frequencyHz, OUT_RATE) > 0.1;
-    });
+    const bool onset = waitUntil(
+        [&heard, frequencyHz]() { return toneAmplitude(heard.last(HALF_SECOND), frequencyHz, OUT_RATE) > 0.1; });
     if (!onset) return {};
     const std::size_t target = heard.size() + HALF_SECOND + HALF_SECOND / 5;
     if (!waitUntil([&heard, target]() { return heard.size() >= target; })) return {};
