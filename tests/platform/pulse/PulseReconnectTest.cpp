@@ -2,6 +2,7 @@
 #include "audio/MicInput.h"
 #include "platform/pulse/linux/PulseDeviceEvents.h"
 #include "platform/pulse/linux/PulseMicrophoneCapture.h"
+#include "support/AudioTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -109,4 +110,7 @@ TEST(PulseReconnectTest, CaptureStartsAgainAfterTheServerCameBack)
     mic = capture();
     EXPECT_TRUE(waitUntil([&heard, before]() { return heard.size() > before + 2400; }));
     mic->stop();
+    const std::string log = logText();
+    EXPECT_NE(log.find("audio: lost the connection to PulseAudio ("), std::string::npos);
+    EXPECT_NE(log.find("audio: connected to PulseAudio again"), std::string::npos);
 }

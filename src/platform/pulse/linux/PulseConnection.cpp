@@ -98,12 +98,14 @@ void PulseConnection::onStateChanged()
         if (pa_operation* operation = pa_context_subscribe(context_, mask, nullptr, nullptr)) {
             pa_operation_unref(operation);
         }
-        if (wasReady_ || retryPending_) log("audio: connected to PulseAudio again");
+        if (lost_) log("audio: connected to PulseAudio again");
+        lost_ = false;
         wasReady_ = true;
         notify(Event::Ready, 0, 0);
     } else if (isOver(state)) {
         if (wasReady_) {
             wasReady_ = false;
+            lost_ = true;
             log("audio: lost the connection to PulseAudio (" + errorText(lastError()) + ")");
             notify(Event::Lost, 0, 0);
         }

@@ -76,6 +76,7 @@ private:
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
     bool wasReady_ = false;
+    bool lost_ = false;  // the server went away and has not come back yet
     bool retryPending_ = false;
     std::map<int, Listener> listeners_;
     int nextListenerId_ = 1;
