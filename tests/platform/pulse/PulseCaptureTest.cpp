@@ -122,6 +122,20 @@ TEST_F(PulseCaptureFixture, CallAudioHasOtherProcessesButNotOurVoice)
     EXPECT_LT(toneAmplitude(window, 300, OUT_RATE), 0.01);
 }
 
+TEST_F(PulseCaptureFixture, CallAudioSumsEveryOtherProcess)
+{
+    NORVEX_REQUIRE(requirePulseAudio);
+    auto tap = startTap();
+    const auto low = playInto("speaker", sineFrames(700, 48000, 0.2f, 48000 * 8), "low-tone.raw");
+    const auto high = playInto("speaker", sineFrames(1300, 48000, 0.3f, 48000 * 8), "high-tone.raw");
+    ASSERT_EQ(toneWindow(heard, 700).size(), HALF_SECOND);
+    const auto window = toneWindow(heard, 1300);
+    tap->stop();
+    ASSERT_EQ(window.size(), HALF_SECOND);
+    EXPECT_NEAR(toneAmplitude(window, 700, OUT_RATE), 0.2, 0.03);
+    EXPECT_NEAR(toneAmplitude(window, 1300, OUT_RATE), 0.3, 0.03);
+}
+
 TEST_F(PulseCaptureFixture, VoiceChunksAreHeardOnTheSpeakerInOrder)
 {
     NORVEX_REQUIRE(requirePulseAudio);
