@@ -9,12 +9,12 @@ void CheckReport::expect(bool passed, std::string failure)
     if (!passed) failures_.push_back(std::move(failure));
 }
 
-std::string CheckReport::listText() const
+std::string quotedList(const std::vector<std::string>& texts)
 {
     std::string text = "[";
-    for (size_t i = 0; i < failures_.size(); ++i) {
+    for (size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) text += ", ";
-        text += '"' + failures_[i] + '"';
+        text += '"' + texts[i] + '"';
     }
     return text + "]";
 }
@@ -22,7 +22,7 @@ std::string CheckReport::listText() const
 bool CheckReport::finish(const std::string& prefix) const
 {
     if (passed()) return true;
-    const std::string line = prefix + listText() + "\n";
+    const std::string line = prefix + quotedList(failures_) + "\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
     return false;

@@ -5,6 +5,9 @@
 
 namespace norvex {
 
+// Texts as a list: ["first", "second"].
+std::string quotedList(const std::vector<std::string>& texts);
+
 // Collects the texts of failed cases of a built-in check, which keeps going after a failure.
 class CheckReport {
 public:
@@ -13,9 +16,6 @@ public:
 
     bool passed() const { return failures_.empty(); }
     const std::vector<std::string>& failures() const { return failures_; }
-
-    // The failures as a list: ["first", "second"].
-    std::string listText() const;
 
     // On a failure prints "<prefix>" + the list as one line to standard output. Returns passed().
     bool finish(const std::string& prefix) const;

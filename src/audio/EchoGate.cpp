@@ -3,6 +3,7 @@
 #include "audio/AudioLevel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace norvex {
 
@@ -64,11 +65,12 @@ void EchoGate::apply(std::span<const float> call, std::span<const float> mic, fl
         target = 0.0f;
     }
 
-    const size_t n = mic.size();
-    gated.resize(n);
+    // A 32-bit index converts to float in vector registers; a frame is far below its range.
+    const auto n = static_cast<std::int32_t>(mic.size());
+    gated.resize(mic.size());
     const float start = gain_;
     const float step = target - start;
-    for (size_t j = 0; j < n; ++j) {
+    for (std::int32_t j = 0; j < n; ++j) {
         gated[j] = mic[j] * (static_cast<float>(j) * step / static_cast<float>(n) + start);
     }
     gain_ = target;

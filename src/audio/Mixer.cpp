@@ -6,8 +6,11 @@
 #include "util/ProcessConstants.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace norvex {
 
@@ -20,14 +23,8 @@ constexpr double kDistantPastSeconds = -62135596800.0;
 
 std::int16_t toPcm16(float value)
 {
-    if (value >= 1.0f) return 32767;
-    return static_cast<std::int16_t>(std::max(value, -1.0f) * 32767.0f);
-}
-
-float peakOf(std::span<const float> samples, float peak)
-{
-    for (float sample : samples) peak = std::max(peak, std::fabs(sample));
-    return peak;
+    const float floored = value < -1.0f ? -1.0f : value;
+    return value >= 1.0f ? std::int16_t{32767} : static_cast<std::int16_t>(static_cast<int>(floored * 32767.0f));
 }
 
 }  // namespace
@@ -42,55 +39,67 @@ Mixer::Mixer(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> cloc
       clock_(std::move(clock)),
       lastCall_(kDistantPastSeconds),
       lastMic_(kDistantPastSeconds),
-      frame_(static_cast<size_t>(FRAME) * BATCH * 2)
+      frame_(static_cast<size_t>(FRAME) * BATCH * 2),
+      sum_(static_cast<size_t>(FRAME)),
+      pcm_(static_cast<size_t>(FRAME))
 {
+}
+
+Mixer::~Mixer()
+{
+    timer_.cancel();
+}
+
+template <typename Work>
+void Mixer::onQueue(Work work)
+{
+    // Weak, so work still queued never keeps a released mixer (and its queue) alive.
+    queue_->post([weak = weak_from_this(), work = std::move(work)]() mutable {
+        if (auto self = weak.lock()) work(*self);
+    });
 }
 
 void Mixer::setCallbacks(Callbacks callbacks)
 {
-    queue_->post([self = shared_from_this(), callbacks = std::move(callbacks)]() mutable {
-        self->callbacks_ = std::move(callbacks);
-    });
+    onQueue([callbacks = std::move(callbacks)](Mixer& self) mutable { self.callbacks_ = std::move(callbacks); });
 }
 
 void Mixer::pushCall(std::vector<float> samples)
 {
-    queue_->post([self = shared_from_this(), samples = std::move(samples)]() mutable {
-        self->push(self->call_, self->lastCall_, samples);
-    });
+    onQueue([samples = std::move(samples)](Mixer& self) mutable { self.push(self.call_, self.lastCall_, samples); });
 }
 
 void Mixer::pushMic(std::vector<float> samples)
 {
-    queue_->post([self = shared_from_this(), samples = std::move(samples)]() mutable {
-        self->push(self->mic_, self->lastMic_, samples);
-    });
+    onQueue([samples = std::move(samples)](Mixer& self) mutable { self.push(self.mic_, self.lastMic_, samples); });
 }
 
 void Mixer::push(std::vector<float>& side, double& lastPush, std::vector<float>& samples)
 {
     lastPush = wallSeconds();
-    // A NaN or infinity would poison the gate's coupling and has no 16-bit value.
-    for (float& sample : samples) {
-        if (!std::isfinite(sample)) sample = 0.0f;
+    const size_t oldSize = side.size();
+    side.resize(oldSize + samples.size());
+    // A NaN or infinity would poison the gate's coupling and has no 16-bit value. Written as a
+    // comparison, NaN included, so the loop stays branch-free.
+    for (size_t i = 0; i < samples.size(); ++i) {
+        side[oldSize + i] = std::fabs(samples[i]) <= std::numeric_limits<float>::max() ? samples[i] : 0.0f;
     }
-    side.insert(side.end(), samples.begin(), samples.end());
     const auto rate = static_cast<size_t>(RATE);
     if (side.size() > 2 * rate) side.erase(side.begin(), side.end() - static_cast<std::ptrdiff_t>(rate));
 }
 
 void Mixer::start()
 {
-    queue_->post([self = shared_from_this()] {
-        self->call_.clear();
-        self->mic_.clear();
-        self->lastCall_ = self->lastMic_ = self->wallSeconds();
-        self->micGuard_ = MicSilenceGuard{};
-        self->voice_.clearTurn();
-        self->timer_.cancel();
-        const std::weak_ptr<Mixer> weak = self;
-        self->timer_ =
-            self->queue_->every(Millis(BATCH * kFrameMillis), Millis(BATCH * kFrameMillis + 120), Millis(20), [weak] {
+    onQueue([](Mixer& self) {
+        self.call_.clear();
+        self.mic_.clear();
+        self.lastCall_ = self.lastMic_ = self.wallSeconds();
+        self.micGuard_ = MicSilenceGuard{};
+        self.voice_.clearTurn();
+        self.timer_.cancel();
+        const std::weak_ptr<Mixer> weak = self.weak_from_this();
+        self.timer_ =
+            self.queue_->every(Millis(BATCH * kFrameMillis), Millis(BATCH * kFrameMillis + 120), Millis(20), [weak] {
                 if (auto mixer = weak.lock()) mixer->tick();
             });
     });
@@ -98,20 +107,20 @@ void Mixer::start()
 
 void Mixer::stop()
 {
-    queue_->post([self = shared_from_this()] {
-        self->timer_.cancel();
-        self->timer_ = TimerHandle();
-        const auto edge = self->voice_.close();
-        if (edge && self->callbacks_.onOwnerSpeech) {
-            self->callbacks_.onOwnerSpeech(
-                edge->speaking, self->edgeTime(self->clock_->wallNow(), self->voice_.totals.frames - edge->frame - 1));
+    onQueue([](Mixer& self) {
+        self.timer_.cancel();
+        self.timer_ = TimerHandle();
+        const auto edge = self.voice_.close();
+        if (edge && self.callbacks_.onOwnerSpeech) {
+            self.callbacks_.onOwnerSpeech(
+                edge->speaking, self.edgeTime(self.clock_->wallNow(), self.voice_.totals.frames - edge->frame - 1));
         }
     });
 }
 
 void Mixer::setMicMuted(bool muted)
 {
-    queue_->post([self = shared_from_this(), muted] { self->micMuted_ = muted; });
+    onQueue([muted](Mixer& self) { self.micMuted_ = muted; });
 }
 
 Mixer::Silence Mixer::silence()
@@ -133,7 +142,7 @@ void Mixer::resetOwner()
 
 void Mixer::afterStop(std::function<void(const std::string& summary)> done)
 {
-    queue_->post([self = shared_from_this(), done = std::move(done)] { done(self->voice_.totals.summary()); });
+    onQueue([done = std::move(done)](Mixer& self) { done(self.voice_.totals.summary()); });
 }
 
 void Mixer::tick()
@@ -142,7 +151,7 @@ void Mixer::tick()
     edges_.clear();
     float framePeakMic = 0.0f;
     bool micDelivered = false;
-    for (int b = 0; b < BATCH; ++b) mixFrame(b, edges_, framePeakMic, micDelivered);
+    for (int b = 0; b < BATCH; ++b) mixFrame(b, framePeakMic, micDelivered);
 
     if (callbacks_.onFrame) callbacks_.onFrame(frame_);
 
@@ -162,7 +171,7 @@ void Mixer::tick()
     if (++ticks_ >= 60000 / (BATCH * kFrameMillis)) logLevels();
 }
 
-void Mixer::mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float& framePeakMic, bool& micDelivered)
+void Mixer::mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered)
 {
     const auto frameLength = static_cast<size_t>(FRAME);
     const size_t callCount = std::min(call_.size(), frameLength);
@@ -174,20 +183,28 @@ void Mixer::mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float
     gate_.apply(call, mic, agent, gated_);
 
     const float micLevel = agent > kAudibleLevel ? rmsLevel(gated_) : rmsLevel(mic);
-    if (auto edge = voice_.feed(micLevel, rmsLevel(call), gate_.coupling())) edges.push_back(*edge);
+    if (auto edge = voice_.feed(micLevel, rmsLevel(call), gate_.coupling())) edges_.push_back(*edge);
 
-    peakCall_ = peakOf(call, peakCall_);
-    const float micPeak = peakOf(mic, 0.0f);
+    peakCall_ = peakLevel(call, peakCall_);
+    const float micPeak = peakLevel(mic, 0.0f);
     peakMic_ = std::max(peakMic_, micPeak);
     framePeakMic = std::max(framePeakMic, micPeak);
     if (micCount > 0) micDelivered = true;
 
+    // Missing samples of either side count as 0; separate passes keep each loop vectorisable.
+    std::copy(call.begin(), call.end(), sum_.begin());
+    std::fill(sum_.begin() + static_cast<std::ptrdiff_t>(callCount), sum_.end(), 0.0f);
+    for (size_t i = 0; i < gated_.size(); ++i) sum_[i] += gated_[i];
+    for (size_t i = 0; i < frameLength; ++i) pcm_[i] = toPcm16(sum_[i]);
     std::uint8_t* out = frame_.data() + static_cast<size_t>(batchIndex) * frameLength * 2;
-    for (size_t i = 0; i < frameLength; ++i) {
-        const float value = (i < callCount ? call[i] : 0.0f) + (i < gated_.size() ? gated_[i] : 0.0f);
-        const auto pcm = static_cast<std::uint16_t>(toPcm16(value));
-        out[2 * i] = static_cast<std::uint8_t>(pcm & 0xff);
-        out[2 * i + 1] = static_cast<std::uint8_t>(pcm >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, pcm_.data(), frameLength * 2);
+    } else {
+        for (size_t i = 0; i < frameLength; ++i) {
+            const auto pcm = static_cast<std::uint16_t>(pcm_[i]);
+            out[2 * i] = static_cast<std::uint8_t>(pcm & 0xff);
+            out[2 * i + 1] = static_cast<std::uint8_t>(pcm >> 8);
+        }
     }
 
     // Taken samples leave the pending lists, muted microphone samples included.

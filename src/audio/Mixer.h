@@ -60,14 +60,21 @@ public:
     // Main thread; queued. `done` runs on the mixer's queue with the owner-voice summary.
     void afterStop(std::function<void(const std::string& summary)> done);
 
+    // Whichever thread drops the last reference; stops the frame clock.
+    ~Mixer();
+
     // The echo gate: the main thread writes `enabled`; everything else is the mixer queue's.
     EchoGate& gate() { return gate_; }
 
 private:
     Mixer(std::shared_ptr<Scheduler> queue, std::shared_ptr<const Clock> clock);
+    // Any thread. Runs `work(mixer)` on the queue while the mixer exists.
+    template <typename Work>
+    void onQueue(Work work);
     void push(std::vector<float>& side, double& lastPush, std::vector<float>& samples);
     void tick();
-    void mixFrame(int batchIndex, std::vector<OwnerVoice::Edge>& edges, float& framePeakMic, bool& micDelivered);
+    // One frame of the tick: appends its owner edge to `edges_`.
+    void mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered);
     void logLevels();
     double wallSeconds() const;
     WallTime edgeTime(WallTime newestFrameEnd, std::int64_t framesBefore) const;
@@ -92,6 +99,8 @@ private:
     // Reused every tick so the clock does not allocate.
     Bytes frame_;
     std::vector<float> gated_;
+    std::vector<float> sum_;
+    std::vector<std::int16_t> pcm_;
     std::vector<OwnerVoice::Edge> edges_;
 };
 

@@ -34,13 +34,18 @@ PreRollBuffer::PreRollBuffer(std::shared_ptr<Scheduler> queue, std::shared_ptr<c
 void PreRollBuffer::begin()
 {
     std::lock_guard<std::mutex> guard(lock_);
+    endHoldingPeriod();
+    warnedFull_ = false;
+    accepting_ = true;
+}
+
+void PreRollBuffer::endHoldingPeriod()
+{
     ++generation_;
     ring_ = PreRoll{};
     heldSpeech_.clear();
     sink_.reset();
     draining_ = false;
-    warnedFull_ = false;
-    accepting_ = true;
 }
 
 void PreRollBuffer::add(const Bytes& frame, WallTime at)
@@ -73,11 +78,7 @@ void PreRollBuffer::discard(const std::string& reason)
     {
         std::lock_guard<std::mutex> guard(lock_);
         heldSeconds = secondsOf(ring_.bytes);
-        ++generation_;
-        ring_ = PreRoll{};
-        heldSpeech_.clear();
-        sink_.reset();
-        draining_ = false;
+        endHoldingPeriod();
         accepting_ = false;
     }
     if (heldSeconds > 0) log("pre-roll: discarded " + formatFixed(heldSeconds, 1) + " s (" + reason + ")");

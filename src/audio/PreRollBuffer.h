@@ -72,6 +72,8 @@ private:
     void chunkDone(bool delivered, const std::shared_ptr<FrameSink>& sink, std::int64_t generation, std::int64_t sent,
                    Steady since, PreRoll::Batch chunk);
     void logSent(std::int64_t sent, Steady since) const;
+    // Under the lock. Ends any hand-over and forgets everything held.
+    void endHoldingPeriod();
 
     mutable std::mutex lock_;
     PreRoll ring_;

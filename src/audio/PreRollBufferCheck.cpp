@@ -132,11 +132,7 @@ bool PreRollBuffer::selfCheck()
     buffer->add(filled(second, 4), at(4));
     const std::vector<std::string> expected{"announce3", "pre1", "pre2", "pre3", "live4"};
     const std::vector<std::string> entries = fake->entries();
-    if (entries != expected) {
-        CheckReport entryList;
-        for (const auto& entry : entries) entryList.expect(false, entry);
-        report.expect(false, "announce, then the buffer in order, then live: " + entryList.listText());
-    }
+    report.expect(entries == expected, "announce, then the buffer in order, then live: " + quotedList(entries));
 
     const auto speech = buffer->takeHeldSpeech();
     report.expect(speech == std::vector<SpeechEdge>{{true, at(1.5)}}, "a speech event keeps its time");
