@@ -3,7 +3,7 @@
 #include "platform/pulse/linux/PulseConnection.h"
 
 #include <chrono>
-#include <cstring>
+#include <cstdint>
 
 namespace norvex {
 
@@ -86,6 +86,12 @@ void PulseRecordStream::onStateChanged()
     connection_.signal();
 }
 
+void PulseRecordStream::deliver(const float* data, std::size_t frameCount)
+{
+    const auto durationNs = static_cast<CaptureTimeNs>(static_cast<double>(frameCount) * 1e9 / rateHz_);
+    onData_(data, static_cast<int>(frameCount), nowNs() - durationNs);
+}
+
 void PulseRecordStream::onReadable(std::size_t)
 {
     const std::size_t frameBytes = static_cast<std::size_t>(channelCount_) * sizeof(float);
@@ -93,17 +99,18 @@ void PulseRecordStream::onReadable(std::size_t)
     std::size_t byteCount = 0;
     while (pa_stream_readable_size(stream_) > 0) {
         if (pa_stream_peek(stream_, &data, &byteCount) < 0 || byteCount == 0) return;
-        if (data) {
-            // Copied so the floats are aligned and a frame split across fragments is rejoined.
-            partial_.insert(partial_.end(), static_cast<const std::uint8_t*>(data),
-                            static_cast<const std::uint8_t*>(data) + byteCount);
+        const bool whole = partial_.empty() && byteCount % frameBytes == 0 &&
+                           reinterpret_cast<std::uintptr_t>(data) % alignof(float) == 0;
+        if (data && whole) {
+            deliver(static_cast<const float*>(data), byteCount / frameBytes);
+        } else if (data) {
+            // Gathered in our own (aligned) storage, so a frame split across fragments is rejoined.
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            partial_.insert(partial_.end(), bytes, bytes + byteCount);
             const std::size_t frames = partial_.size() / frameBytes;
             if (frames > 0) {
-                scratch_.resize(frames * static_cast<std::size_t>(channelCount_));
-                std::memcpy(scratch_.data(), partial_.data(), frames * frameBytes);
+                deliver(reinterpret_cast<const float*>(partial_.data()), frames);
                 partial_.erase(partial_.begin(), partial_.begin() + static_cast<std::ptrdiff_t>(frames * frameBytes));
-                const auto durationNs = static_cast<CaptureTimeNs>(static_cast<double>(frames) * 1e9 / rateHz_);
-                onData_(scratch_.data(), static_cast<int>(frames), nowNs() - durationNs);
             }
         }
         // A hole (no data) is dropped like data.

@@ -44,6 +44,7 @@ public:
 
 private:
     void onReadable(std::size_t byteCount);
+    void deliver(const float* data, std::size_t frameCount);
     void onStateChanged();
 
     PulseConnection& connection_;
@@ -52,8 +53,7 @@ private:
     int channelCount_;
     OnData onData_;
     OnEnded onEnded_;
-    std::vector<float> scratch_;
-    std::vector<std::uint8_t> partial_;
+    std::vector<std::uint8_t> partial_;  // bytes of an unfinished frame and what followed it
     bool ended_ = false;
 };
 
