@@ -66,23 +66,18 @@ void CallTap::start(OnSamples onSamples)
     });
     device_->setBufferFrames(DEVICE_BUFFER_FRAMES);
 
-    std::shared_ptr<Scheduler> queue = queue_;
     running_ = true;
-    const int attached =
-        device_->attach(*format_, [weak, queue, mainQueue](const AudioBufferView& buffer, CaptureTimeNs) {
-            if (!buffer.interleavedData) return;
-            // The view dies with this call; the copy crosses to the tap queue.
-            const auto floats =
-                static_cast<std::size_t>(buffer.frameCount) * static_cast<std::size_t>(buffer.channelCount);
-            std::vector<float> copy(buffer.interleavedData, buffer.interleavedData + floats);
-            queue->post([weak, mainQueue, copy = std::move(copy), frames = buffer.frameCount]() mutable {
-                auto tap = weak.lock();
-                if (!tap) return;
-                tap->handle(copy, frames);
-                // A tap let go meanwhile must not end here: its queue cannot stop its own thread.
-                if (tap.use_count() == 1) mainQueue->post([last = std::move(tap)]() {});
-            });
+    std::shared_ptr<Scheduler> queue = queue_;
+    std::shared_ptr<std::atomic<bool>> alive = alive_;
+    const int attached = device_->attach(*format_, [this, queue, alive](const AudioBufferView& buffer, CaptureTimeNs) {
+        if (!buffer.interleavedData) return;
+        // The view dies with this call; the copy crosses to the tap queue.
+        const auto floats = static_cast<std::size_t>(buffer.frameCount) * static_cast<std::size_t>(buffer.channelCount);
+        std::vector<float> copy(buffer.interleavedData, buffer.interleavedData + floats);
+        queue->post([this, alive, copy = std::move(copy), frames = buffer.frameCount]() {
+            if (*alive) handle(copy, frames);
         });
+    });
     check(attached, "attach to the capture device");
     check(device_->startCapture(), "start capturing (is recording from PulseAudio allowed?)");
 }

@@ -23,6 +23,7 @@ public:
     // `queue` is the tap's serial queue "norvex.tap"; `mainQueue` delivers onFormatChange.
     CallTap(std::unique_ptr<SystemCapture> device, AudioDevices& devices, std::shared_ptr<Scheduler> queue,
             Scheduler& mainQueue);
+    // Any thread but the tap queue.
     ~CallTap();
 
     // Main thread (or the probe's). Throws Failure at the first step that fails; the caller then
@@ -63,6 +64,7 @@ private:
     std::int64_t sinceCheck_ = 0;
     std::atomic<std::int64_t> rawFrames_{0};
     std::atomic<bool> running_{false};
+    const std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 }  // namespace norvex

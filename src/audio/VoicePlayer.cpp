@@ -29,13 +29,11 @@ bool startsWith(const std::string& text, const std::string& prefix)
 std::shared_ptr<VoicePlayer> VoicePlayer::create(std::unique_ptr<VoiceOutput> engine, std::shared_ptr<Scheduler> queue)
 {
     std::shared_ptr<VoicePlayer> player(new VoicePlayer(std::move(engine), std::move(queue)));
-    std::weak_ptr<VoicePlayer> weak = player;
-    std::shared_ptr<Scheduler> voiceQueue = player->queue_;
-    player->engine_->setOnConfigurationChange([weak, voiceQueue]() {
-        voiceQueue->post([weak]() {
-            auto self = weak.lock();
+    VoicePlayer* self = player.get();
+    player->engine_->setOnConfigurationChange([self]() {
+        self->onQueue([self]() {
             // A failed restart is left to the next chunk.
-            if (self && self->attached_ && !self->engine_->isRunning()) (void)self->engine_->start();
+            if (self->attached_ && !self->engine_->isRunning()) (void)self->engine_->start();
         });
     });
     return player;
@@ -44,6 +42,21 @@ std::shared_ptr<VoicePlayer> VoicePlayer::create(std::unique_ptr<VoiceOutput> en
 VoicePlayer::VoicePlayer(std::unique_ptr<VoiceOutput> engine, std::shared_ptr<Scheduler> queue)
     : engine_(std::move(engine)), buffer_(static_cast<std::int64_t>(RATE * 0.12)), queue_(std::move(queue))
 {
+}
+
+VoicePlayer::~VoicePlayer()
+{
+    // Work still queued finds the player gone; work under way is waited for.
+    engine_->setOnConfigurationChange(nullptr);
+    *alive_ = false;
+    if (!queue_->isCurrent()) queue_->sync([]() {});
+}
+
+void VoicePlayer::onQueue(std::function<void()> work)
+{
+    queue_->post([alive = alive_, work = std::move(work)]() {
+        if (*alive) work();
+    });
 }
 
 void VoicePlayer::play(std::span<const std::uint8_t> chunk, int rateHz)
@@ -60,18 +73,14 @@ void VoicePlayer::play(std::span<const std::uint8_t> chunk, int rateHz)
         samples[i] = static_cast<float>(value) / 32768.0f;
     }
     buffer_.push(samples);
-    std::weak_ptr<VoicePlayer> weak = weak_from_this();
-    queue_->post([weak]() {
-        if (auto self = weak.lock()) self->startIfNeeded();
-    });
+    onQueue([this]() { startIfNeeded(); });
 }
 
 void VoicePlayer::stop()
 {
     buffer_.flush();
-    std::weak_ptr<VoicePlayer> weak = weak_from_this();
-    queue_->post([weak]() {
-        if (auto self = weak.lock(); self && self->attached_) self->engine_->stop();
+    onQueue([this]() {
+        if (attached_) engine_->stop();
     });
 }
 

@@ -157,13 +157,20 @@ TEST_F(CallTapFixture, RateNoticeReachesTheMainQueueWhileTheTapLives)
     EXPECT_EQ(notices, 1);
 }
 
-TEST_F(CallTapFixture, NothingArrivesAfterStop)
+TEST_F(CallTapFixture, NothingArrivesAfterStopOrRelease)
 {
-    start();
-    fake->deliver(sineFrames(460, 48000, 0.2f, 4096, 2));
-    tap->stop();
-    time->runUntilIdle();
-    EXPECT_TRUE(delivered.empty());
+    for (const bool release : {false, true}) {
+        make();
+        start();
+        fake->deliver(sineFrames(460, 48000, 0.2f, 4096, 2));
+        if (release) {
+            tap.reset();  // stops it and drops what is still queued
+        } else {
+            tap->stop();
+        }
+        time->runUntilIdle();
+        EXPECT_TRUE(delivered.empty()) << (release ? "released" : "stopped");
+    }
 }
 
 TEST(CallTapHeadphonesTest, FollowsTheDefaultOutputsRoute)

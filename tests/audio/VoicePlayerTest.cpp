@@ -104,6 +104,9 @@ TEST_F(VoicePlayerFixture, RestartsQuietlyAfterAConfigurationChange)
     EXPECT_EQ(started, 1);
     EXPECT_EQ(logText().size(), before);
 
+    // Work still queued when the player goes is dropped.
+    player->play(std::vector<std::uint8_t>{0x01, 0x00}, 24000);
+    output->running = false;
     player.reset();
     output = nullptr;
     time->runUntilIdle();
