@@ -32,6 +32,9 @@ CallTap::CallTap(std::unique_ptr<SystemCapture> device, AudioDevices& devices, s
 CallTap::~CallTap()
 {
     stop();
+    // Buffers still queued find the tap gone; one under way is waited for.
+    *alive_ = false;
+    if (!queue_->isCurrent()) queue_->sync([]() {});
 }
 
 void CallTap::start(OnSamples onSamples)
