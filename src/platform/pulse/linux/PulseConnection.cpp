@@ -8,7 +8,7 @@ namespace norvex {
 
 namespace {
 
-constexpr pa_usec_t CONNECT_TIMEOUT_US = 5 * PA_USEC_PER_SEC;
+constexpr pa_usec_t REPLY_TIMEOUT_US = 5 * PA_USEC_PER_SEC;
 constexpr Millis RETRY_DELAY{1000};
 
 bool isOver(pa_context_state_t state)
@@ -131,27 +131,34 @@ void PulseConnection::scheduleRetry()
 int PulseConnection::ensureReady()
 {
     if (!context_ || isOver(pa_context_get_state(context_))) startContext();
+    waitUntil([this]() {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        return state == PA_CONTEXT_READY || isOver(state);
+    });
+    const pa_context_state_t state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_READY) return 0;
+    if (isOver(state)) return lastError() != 0 ? lastError() : -PA_ERR_CONNECTIONREFUSED;
+    return -PA_ERR_TIMEOUT;
+}
+
+bool PulseConnection::waitUntil(const std::function<bool()>& done)
+{
+    // A server that stops answering must not hang the caller.
     struct Deadline {
         PulseConnection* connection;
         bool passed = false;
     } deadline{this};
     pa_time_event* timer = pa_context_rttime_new(
-        context_, pa_rtclock_now() + CONNECT_TIMEOUT_US,
+        context_, pa_rtclock_now() + REPLY_TIMEOUT_US,
         [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
             auto* waiting = static_cast<Deadline*>(data);
             waiting->passed = true;
             waiting->connection->signal();
         },
         &deadline);
-    pa_context_state_t state = pa_context_get_state(context_);
-    while (state != PA_CONTEXT_READY && !isOver(state) && !deadline.passed) {
-        pa_threaded_mainloop_wait(mainloop_);
-        state = pa_context_get_state(context_);
-    }
+    while (!done() && !deadline.passed) pa_threaded_mainloop_wait(mainloop_);
     if (timer) pa_threaded_mainloop_get_api(mainloop_)->time_free(timer);
-    if (state == PA_CONTEXT_READY) return 0;
-    if (isOver(state)) return lastError() != 0 ? lastError() : -PA_ERR_CONNECTIONREFUSED;
-    return -PA_ERR_TIMEOUT;
+    return done();
 }
 
 bool PulseConnection::wait(pa_operation* operation)
@@ -159,7 +166,9 @@ bool PulseConnection::wait(pa_operation* operation)
     if (!operation) return false;
     pa_operation_set_state_callback(
         operation, [](pa_operation*, void* self) { static_cast<PulseConnection*>(self)->signal(); }, this);
-    while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_threaded_mainloop_wait(mainloop_);
+    if (!waitUntil([operation]() { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; })) {
+        pa_operation_cancel(operation);
+    }
     const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
     pa_operation_set_state_callback(operation, nullptr, nullptr);
     pa_operation_unref(operation);
@@ -169,11 +178,6 @@ bool PulseConnection::wait(pa_operation* operation)
 void PulseConnection::signal()
 {
     pa_threaded_mainloop_signal(mainloop_, 0);
-}
-
-void PulseConnection::waitForSignal()
-{
-    pa_threaded_mainloop_wait(mainloop_);
 }
 
 int PulseConnection::lastError() const

@@ -53,8 +53,9 @@ public:
     bool wait(pa_operation* operation);
     // Lock held: wakes waiting threads; callbacks call it when they finish.
     void signal();
-    // Any thread but the pulse thread, lock held: sleeps until the next signal.
-    void waitForSignal();
+    // Any thread but the pulse thread, lock held: waits until `done` holds, at most five seconds;
+    // returns whether it holds.
+    bool waitUntil(const std::function<bool()>& done);
     // Lock held: the context's current error as a negative code.
     int lastError() const;
 

@@ -70,8 +70,8 @@ int PulseRecordStream::connect(const char* device, int fragmentFrames, std::opti
 int PulseRecordStream::waitReady()
 {
     if (!stream_) return -PA_ERR_INVALID;
-    while (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
-        connection_.waitForSignal();
+    if (!connection_.waitUntil([this]() { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; })) {
+        return -PA_ERR_TIMEOUT;
     }
     return pa_stream_get_state(stream_) == PA_STREAM_READY ? 0 : connection_.lastError();
 }

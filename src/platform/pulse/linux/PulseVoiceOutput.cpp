@@ -82,9 +82,10 @@ std::optional<std::string> PulseVoiceOutput::start()
         releaseStream();
         return "could not play through PulseAudio (" + PulseConnection::errorText(status) + ")";
     }
-    while (pa_stream_get_state(stream_) == PA_STREAM_CREATING) connection_->waitForSignal();
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        const int status = connection_->lastError();
+    const bool settled =
+        connection_->waitUntil([this]() { return pa_stream_get_state(stream_) != PA_STREAM_CREATING; });
+    if (!settled || pa_stream_get_state(stream_) != PA_STREAM_READY) {
+        const int status = settled ? connection_->lastError() : -PA_ERR_TIMEOUT;
         releaseStream();
         return "could not play through PulseAudio (" + PulseConnection::errorText(status) + ")";
     }
