@@ -3,6 +3,7 @@
 #include "util/Log.h"
 
 #include <cmath>
+#include <numbers>
 #include <cstddef>
 #include <fstream>
 #include <sstream>
@@ -18,7 +19,7 @@ inline std::vector<float> sineFrames(double frequencyHz, double rateHz, float am
 {
     std::vector<float> samples(static_cast<std::size_t>(frameCount) * channelCount);
     for (int i = 0; i < frameCount; ++i) {
-        const double phase = 2.0 * M_PI * frequencyHz * static_cast<double>(startFrame + i) / rateHz;
+        const double phase = 2.0 * std::numbers::pi * frequencyHz * static_cast<double>(startFrame + i) / rateHz;
         for (int j = 0; j < channelCount; ++j)
             samples[static_cast<std::size_t>(i) * channelCount + j] = amplitude * static_cast<float>(std::sin(phase));
     }
@@ -40,7 +41,7 @@ inline double toneAmplitude(const std::vector<float>& samples, double frequencyH
     double re = 0;
     double im = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double phase = 2.0 * M_PI * frequencyHz * static_cast<double>(i) / rateHz;
+        const double phase = 2.0 * std::numbers::pi * frequencyHz * static_cast<double>(i) / rateHz;
         re += samples[i] * std::cos(phase);
         im += samples[i] * std::sin(phase);
     }
