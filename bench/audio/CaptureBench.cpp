@@ -15,9 +15,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <thread>
 
@@ -51,7 +51,8 @@ std::string writeTone(int seconds)
     if (descriptor < 0) return {};
     std::FILE* file = fdopen(descriptor, "wb");
     for (long i = 0; i < 48000L * seconds; ++i) {
-        const float sample = 0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000.0));
+        const float sample =
+            0.3f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 48000.0));
         std::fwrite(&sample, sizeof sample, 1, file);
     }
     std::fclose(file);

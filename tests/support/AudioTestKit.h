@@ -3,9 +3,9 @@
 #include "util/Log.h"
 
 #include <cmath>
-#include <numbers>
 #include <cstddef>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
