@@ -51,8 +51,9 @@ TEST_F(PulseDevicesFixture, ListsOtherRunningRecordersWithTheirIds)
                                     [&](const CaptureClient& client) { return client.processId == running.pid(); });
     EXPECT_EQ(found->bundleId, "org.example.Meeting");
     // Give the paused one the same chance to show up before saying it does not.
+    const std::string corkedId = "application.process.id = \"" + std::to_string(corked.pid()) + "\"";
     ASSERT_TRUE(waitUntil(
-        [&]() { return runCommand("pactl list short source-outputs | wc -l").output.find_first_of("3456789") == 0; }));
+        [&]() { return runCommand("pactl list source-outputs").output.find(corkedId) != std::string::npos; }));
     seen = clients.captureClients();
     EXPECT_FALSE(listed(seen, corked.pid()));
     EXPECT_FALSE(listed(seen, static_cast<int>(getpid())));
