@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ProbeMode.h"
 #include "audio/EchoGate.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "util/ProcessConstants.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv)
         case Mode::StreamTest:
             return notBuiltYet("--stream-test");
         case Mode::Probe:
-            return notBuiltYet("--probe");
+            return runProbe(argc, argv, args);
         case Mode::Normal:
             return notBuiltYet("the menu-bar application");
     }
