@@ -1,4 +1,6 @@
 #include "app/CommandLine.h"
+#include "app/ProbeMode.h"
+#include "audio/EchoGate.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
@@ -32,12 +34,18 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> args(argv + 1, argv + argc);
     switch (chooseMode(args)) {
-    case Mode::SelfTest: return notBuiltYet("--selftest");
-    case Mode::SelfCheck: return notBuiltYet("--selfcheck");
-    case Mode::Demo: return notBuiltYet("--demo");
-    case Mode::StreamTest: return notBuiltYet("--stream-test");
-    case Mode::Probe: return notBuiltYet("--probe");
-    case Mode::Normal: return notBuiltYet("the menu-bar application");
+        case Mode::SelfTest:
+            EchoGate::selfTest();
+        case Mode::SelfCheck:
+            return notBuiltYet("--selfcheck");
+        case Mode::Demo:
+            return notBuiltYet("--demo");
+        case Mode::StreamTest:
+            return notBuiltYet("--stream-test");
+        case Mode::Probe:
+            return runProbe(argc, argv, args);
+        case Mode::Normal:
+            return notBuiltYet("the menu-bar application");
     }
     return 1;
 }

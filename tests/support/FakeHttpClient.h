@@ -30,6 +30,12 @@ public:
     {
         reply(method, url, HttpResponse{status, std::move(body)});
     }
+    // Drops what was scripted for "METHOD url" before, so this reply holds from the next request on.
+    void replyFromNow(const std::string& method, const std::string& url, HttpResult result)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        scripted_[method + " " + url] = {std::move(result)};
+    }
     // When set, requests wait in pending() until answer() releases them.
     void holdReplies(bool hold) { hold_ = hold; }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace norvex {
+
+// What the models read from the desktop's clipboard. Main thread.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // The plain text on the clipboard, or nothing.
+    virtual std::optional<std::string> text() const = 0;
+    // The clipboard's data of one MIME type, or nothing when it offers none.
+    virtual std::optional<std::string> data(const std::string& mimeType) const = 0;
+};
+
+// The application's clipboard through Qt.
+class QtClipboard final : public Clipboard {
+public:
+    std::optional<std::string> text() const override;
+    std::optional<std::string> data(const std::string& mimeType) const override;
+};
+
+}  // namespace norvex

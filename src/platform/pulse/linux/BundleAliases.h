@@ -1,0 +1,13 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace norvex {
+
+// The application identifier of a recording stream, from its properties: the sandbox's app id,
+// then the application's own id, then a known binary name's usual identifier, then the binary name.
+std::optional<std::string> bundleIdFor(const std::map<std::string, std::string>& properties);
+
+}  // namespace norvex

@@ -1,0 +1,168 @@
+#include "site/Display.h"
+#include "site/SessionModelCheck.h"
+#include "site/Translation.h"
+#include "store/AgentDraft.h"
+#include "store/ConnServer.h"
+#include "store/NotesAddress.h"
+
+#include <QString>
+
+namespace norvex {
+
+namespace {
+
+const std::string origin = "https://site.example";
+const std::string foreignOrigin = "https://elsewhere.example";
+
+TurnRow row(std::int64_t id, std::int64_t start, const std::string& text, bool partial = false)
+{
+    return {id, "A", start, text, false, partial};
+}
+
+}  // namespace
+
+void checkTranslationCases(CheckReport& report)
+{
+    const std::vector<TurnRow> rows = {row(1, 0, "Hello."), row(2, 1, "Bye."), row(-1, 2, "Wor", true)};
+    Translations have = {{{"de", 1}, {"Hello.", "Hallo."}}};
+    using Ids = std::vector<std::int64_t>;
+    report.expect(Translation::needing(rows, "de", have) == Ids{2},
+                  "only the line without a translation (no partials)");
+    report.expect(Translation::needing(rows, "fr", have) == Ids{1, 2}, "another language asks again");
+    auto corrected = rows;
+    corrected[0].text = "Hello there.";
+    report.expect(Translation::needing(corrected, "de", have) == Ids{1, 2}, "a corrected line asks again");
+    report.expect(!Translation::shown(corrected[0], "de", have) &&
+                      Translation::shown(rows[0], "de", have) == std::optional<std::string>("Hallo."),
+                  "a stale translation is not shown");
+    have[{"de", 2}] = {"Bye.", std::nullopt};
+    report.expect(Translation::needing(rows, "de", have).empty() && !Translation::shown(rows[1], "de", have),
+                  "already in that language: kept, nothing shown");
+    report.expect(Translation::effective("", "de") == "de" && Translation::effective("off", "de").empty() &&
+                      Translation::effective("fr", std::nullopt) == "fr" &&
+                      Translation::effective("", std::nullopt).empty(),
+                  "language choice");
+}
+
+void checkStoreCases(CheckReport& report)
+{
+    const std::string email = "owner@mail.example";
+    const NotesAddressInputs usual{true, email, "", false, false, ""};
+    auto addressFor = [](NotesAddressInputs inputs) { return notesAddressAfterAccountChange(inputs).savedAddress; };
+    auto changed = [&](auto change) {
+        NotesAddressInputs inputs = usual;
+        change(inputs);
+        return addressFor(inputs);
+    };
+    report.expect(addressFor(usual) == email, "an account's session mails the account");
+    report.expect(changed([](auto& in) { in.ownedByAccount = false; }).empty(),
+                  "a session nobody owns yet has no default");
+    report.expect(changed([](auto& in) { in.accountEmail.clear(); }).empty(), "no account email, no default");
+    report.expect(changed([](auto& in) { in.editedByPerson = true; }).empty(),
+                  "turned off by the person: not put back");
+    report.expect(changed([](auto& in) {
+                      in.savedAddress = "chosen@mail.example";
+                      in.editedByPerson = true;
+                  }) == "chosen@mail.example",
+                  "an address the person chose stays");
+    report.expect(changed([](auto& in) { in.finished = true; }).empty(),
+                  "nothing is promised once the session is over");
+
+    const auto listed = Json::parse(
+        R"({"servers":[{"id":"aaaaaaaaaaaaaaaa","name":"Linear","status":"connected","tools":[{"name":"search",)"
+        R"("description":"d","readOnly":true},{"name":"create","readOnly":false}]},{"id":"bbbbbbbbbbbbbbbb",)"
+        R"("name":"Waiting","status":"pending","tools":[{"name":"x"}]}]})");
+    const auto servers = connectedServers(listed ? &*listed : nullptr);
+    report.expect(servers.size() == 1 && servers[0].tools.size() == 2 && servers[0].tools[0].readOnly &&
+                      !servers[0].tools[1].readOnly,
+                  "connected list: pending servers left out, read-only hint kept");
+
+    const std::string server = "aaaaaaaaaaaaaaaa";
+    AgentDraft draft(Json::Value{{"name", "A"}, {"instructions", "You look things up."}, {"pace", "normal"}});
+    draft.pick(server, "search", true);
+    draft.pick(server, "create", true);
+    draft.pick(server, "create", false);
+    const Json::Value sent = draft.json();
+    const Json::Value* connected = Json::at(sent, "connected");
+    const auto picks = Json::objects(connected);
+    report.expect(picks.size() == 1 && Json::str(Json::at(picks[0], "server")) == server &&
+                      Json::strings(Json::at(picks[0], "tools")) == std::vector<std::string>{"search"},
+                  "picked tools go as server id and names");
+    report.expect(!QString::fromStdString(Json::compact(sent)).toLower().contains(QStringLiteral("token")),
+                  "no token in what is sent");
+    report.expect(AgentDraft(sent).connected == draft.connected, "a saved agent's picks read back");
+    draft.pick(server, "search", false);
+    report.expect(draft.connected.empty() && !Json::at(draft.json(), "connected"), "no picks, no field");
+}
+
+void checkAliasTextCases(CheckReport& report)
+{
+    const AliasMap aliases = {
+        {"Speaker A", "Vera"}, {"Speaker B", "Olaf"}, {"Speaker C", "Ugo"}, {"Speaker C · part 2", "Ugo"}};
+    const std::pair<std::string, std::string> cases[] = {
+        {"Speaker B, C agreed", "Olaf, Ugo agreed"},
+        {"Speakers A and C", "Vera and Ugo"},
+        {"Unnamed (likely Speaker A)", "Unnamed (likely Vera)"},
+        {"Speaker C · part 2 said so", "Ugo said so"},
+        {"Speaker D, E stayed", "Speaker D, E stayed"},
+        {"Speaker A and I agreed.", "Vera and I agreed."},
+        {"Speaker B, D met", "Olaf, D met"},
+        {"Vera said Speaker Ab", "Vera said Speaker Ab"},
+    };
+    for (const auto& [input, expected] : cases) {
+        const std::string produced = aliasText(input, aliases);
+        report.expect(produced == expected, "aliasText " + input + " -> " + produced);
+    }
+    report.expect(aliasText("Speaker A said", {}) == "Speaker A said", "aliasText empty map");
+}
+
+void checkDisplayDocumentCases(CheckReport& report)
+{
+    const auto document = Display::decode(
+        R"({"title":"Claims","turn":41,"at":"2026-10-16T12:03:00Z","blocks":[)"
+        R"({"kind":"text","paragraphs":["The berth is 7.2 m.","The ferry draws 4 m."]},)"
+        R"({"kind":"list","items":["depth","draught"]},)"
+        R"({"kind":"table","columns":["A","B"],"rows":[["1",2],["x",null]]},)"
+        R"({"kind":"bars","unit":"m","bars":[{"label":"east","value":7.2},{"label":"west","value":9}]},)"
+        R"({"kind":"line","series":[{"name":"tide","points":[{"x":"Mon","y":1},{"x":"Tue","y":3.5}]}]},)"
+        R"({"kind":"image","image":{"src":"img-abc.png","alt":"Berth"}},)"
+        R"({"kind":"hologram"},)"
+        R"({"kind":"bars","bars":[{"label":"none"}]}]})");
+    std::vector<std::string> kinds;
+    if (document) {
+        for (const auto& block : document->blocks) kinds.push_back(block.kind);
+    }
+    report.expect(kinds == std::vector<std::string>{"text", "list", "table", "bars", "line", "image", "bars"},
+                  "every kind decoded, unknown skipped " + listText(kinds));
+    const auto block = [&](std::size_t index) -> const Display::Block* {
+        return document && index < document->blocks.size() ? &document->blocks[index] : nullptr;
+    };
+    const std::vector<std::vector<std::string>> rows = {{"1", "2"}, {"x", ""}};
+    report.expect(block(2) && block(2)->rows == rows && block(3) && block(3)->bars.size() == 2 && block(3)->unit == "m",
+                  "table and bars");
+    report.expect(block(4) && !block(4)->series.empty() && block(4)->series[0].points.size() == 2 && block(5) &&
+                      block(5)->image && block(5)->image->src == "img-abc.png" && document->turn == 41,
+                  "line and image");
+    const auto nope = Display::decode(R"({"blocks":"nope"})");
+    report.expect(nope && nope->blocks.empty() && !Display::decode("[]"), "garbage tolerated");
+
+    const QUrl folder(QString::fromStdString(origin + "/r/t/displays/L1/"));
+    report.expect(Display::imageURL("img-abc.png", folder) ==
+                      QUrl(QString::fromStdString(origin + "/r/t/displays/L1/img-abc.png")),
+                  "image in the folder");
+    bool allRefused = true;
+    for (const std::string& src :
+         std::vector<std::string>{"../x.png", "a/b.png", "/etc/x", "..", foreignOrigin + "/x.png", ""})
+        allRefused = allRefused && !Display::imageURL(src, folder);
+    report.expect(allRefused, "an image that leaves the folder is refused");
+    const std::vector<std::string> origins = {origin};
+    report.expect(Display::fileURL(origin, "tok", "L1", 2, origins) ==
+                      QUrl(QString::fromStdString(origin + "/r/tok/displays/L1/2.json")),
+                  "file address");
+    report.expect(!Display::fileURL(foreignOrigin, "tok", "L1", 2, origins), "another host refused");
+    report.expect(
+        !Display::fileURL("file:///etc", "tok", "L1", 2, origins) && !Display::fileURL(origin, "t", "../x", 1, origins),
+        "file URL and odd ids refused");
+}
+
+}  // namespace norvex
