@@ -80,3 +80,22 @@ TEST_F(SSEClientIntegration, RetriesAfterUnavailableAndDroppedStreams)
     EXPECT_EQ(events.size(), 3u);
     EXPECT_EQ(connections, (std::vector<bool>{false, true, false, true}));
 }
+
+TEST_F(SSEClientIntegration, TheOwnerMayRestartFromInsideItsCallbacks)
+{
+    site.reply("GET", kEvents, Reply::events({"data: one\n\n", "data: two\n\n"}, true));
+    client->onConnection = [this](bool up) {
+        connections.push_back(up);
+        if (connections.size() == 1) client->restart();
+    };
+    client->onEvent = [this](const std::string& name, const std::string& data) {
+        events.emplace_back(name, data);
+        if (events.size() == 1) client->restart();
+    };
+    client->start();
+    // The first connection is dropped at its answer, the second after its first event.
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return events.size() == 3; })) << events.size() << " events";
+    EXPECT_EQ(site.requests("GET", kEvents).size(), 3u);
+    EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{{"", "one"}, {"", "one"}, {"", "two"}}));
+    EXPECT_EQ(connections, (std::vector<bool>{true, true, true}));
+}

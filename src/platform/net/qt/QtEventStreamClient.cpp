@@ -29,7 +29,11 @@ public:
         lifetime->start(static_cast<int>(std::min<long long>(request.lifetime.count(), 0x7fffffff)));
     }
 
-    ~StreamConnection() override { cancel(); }
+    ~StreamConnection() override
+    {
+        *alive_ = false;
+        cancel();
+    }
 
     void cancel() override
     {
@@ -51,15 +55,20 @@ private:
         if (reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid() && !reply_->isFinished()) return;
         statusSeen_ = true;
         const int status = qtnet::statusOf(*reply_);
-        accepted_ = callbacks_.onStatus ? callbacks_.onStatus(status) : true;
+        // The owner may drop this connection from inside any callback.
+        const std::shared_ptr<bool> alive = alive_;
+        const bool accepted = callbacks_.onStatus ? callbacks_.onStatus(status) : true;
+        if (!*alive) return;
+        accepted_ = accepted;
         if (!accepted_ && !ended_) finish(TransportError{"cancelled", false});
     }
 
     void takeData()
     {
         if (ended_ || !reply_) return;
+        const std::shared_ptr<bool> alive = alive_;
         if (!statusSeen_) takeStatus();
-        if (ended_ || !accepted_) return;
+        if (!*alive || ended_ || !accepted_) return;
         const QByteArray bytes = reply_->readAll();
         if (!bytes.isEmpty() && callbacks_.onData) callbacks_.onData(std::string_view(bytes.constData(), bytes.size()));
     }
@@ -67,10 +76,11 @@ private:
     void takeEnd()
     {
         if (ended_ || !reply_) return;
+        const std::shared_ptr<bool> alive = alive_;
         if (!statusSeen_ && qtnet::statusOf(*reply_) > 0) takeStatus();
-        if (ended_) return;
+        if (!*alive || ended_) return;
         if (accepted_) takeData();
-        if (ended_) return;
+        if (!*alive || ended_) return;
         if (reply_->error() == QNetworkReply::NoError)
             finish(std::nullopt);
         else
@@ -89,6 +99,7 @@ private:
     bool statusSeen_ = false;
     bool accepted_ = false;
     bool ended_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace
