@@ -23,7 +23,8 @@ struct WebSocketCallbacks {
 };
 
 // A client web socket living on the thread that made it: every call and every callback happens
-// there, and it is destroyed there. Sends complete in the order they were made.
+// there, and it is destroyed there, though never from inside one of its own callbacks. Sends
+// complete in the order they were made.
 class WebSocket {
 public:
     virtual ~WebSocket() = default;
