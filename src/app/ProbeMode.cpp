@@ -48,9 +48,8 @@ long long wholeHertz(double rateHz)
 
 }  // namespace
 
-int runProbe(int argc, char** argv, const std::vector<std::string>& args)
+int runProbe(const std::vector<std::string>& args)
 {
-    QCoreApplication application(argc, argv);
     MainQueue mainQueue;
     auto retryQueue = std::make_shared<SerialQueue>("norvex.pulse-retry");
     auto connection = PulseConnection::create(retryQueue);

@@ -7,6 +7,6 @@ namespace norvex {
 
 // "--probe" [SECONDS]: captures the microphone, then SECONDS later the call audio while speech is
 // played, and logs what arrives each second for ten seconds. Returns the exit status (always 0).
-int runProbe(int argc, char** argv, const std::vector<std::string>& args);
+int runProbe(const std::vector<std::string>& args);
 
 }  // namespace norvex

@@ -5,9 +5,11 @@
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +32,20 @@ int main(int argc, char** argv)
         JsonFileDefaults defaults(JsonFileDefaults::standardPath());
         setProcessConstants(defaults.textList("origins"));
     }
-    trustCertificatesFromEnvironment();
 
     const std::vector<std::string> args(argv + 1, argv + argc);
-    switch (chooseMode(args)) {
+    const Mode mode = chooseMode(args);
+    if (mode == Mode::SelfTest) EchoGate::selfTest();
+
+    // Windows only for the modes that show them; the TLS step needs the application object.
+    std::unique_ptr<QCoreApplication> application;
+    if (mode == Mode::Normal || mode == Mode::Demo) application = std::make_unique<QApplication>(argc, argv);
+    else application = std::make_unique<QCoreApplication>(argc, argv);
+    trustCertificatesFromEnvironment();
+
+    switch (mode) {
         case Mode::SelfTest:
-            EchoGate::selfTest();
+            return 1;
         case Mode::SelfCheck:
             return notBuiltYet("--selfcheck");
         case Mode::Demo:
@@ -43,7 +53,7 @@ int main(int argc, char** argv)
         case Mode::StreamTest:
             return notBuiltYet("--stream-test");
         case Mode::Probe:
-            return runProbe(argc, argv, args);
+            return runProbe(args);
         case Mode::Normal:
             return notBuiltYet("the menu-bar application");
     }
