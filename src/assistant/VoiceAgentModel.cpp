@@ -183,19 +183,20 @@ void VoiceAgentModel::startVoicePoll()
     if (phase_.kind != Phase::Kind::joined || !token_) return;
     poll_.cancel();
     QPointer<VoiceAgentModel> self(this);
-    poll_ = PollLoop::start(main_, kVoiceInterval, [self](const PollLoop&, std::function<void()> finished) {
-        if (self) self->refreshVoice(std::move(finished));
+    poll_ = PollLoop::start(main_, kVoiceInterval, [self](const PollLoop& loop, std::function<void()> finished) {
+        if (self) self->refreshVoice(loop, std::move(finished));
     });
 }
 
-void VoiceAgentModel::refreshVoice(std::function<void()> done)
+void VoiceAgentModel::refreshVoice(const PollLoop& loop, std::function<void()> done)
 {
     if (!token_) return done();
     QPointer<VoiceAgentModel> self(this);
     api_.call("GET", "/api/live/" + *token_ + "/voice", std::nullopt, kTimeoutSeconds, main_,
-              [self, done](ApiResult result) {
+              [self, loop, done](ApiResult result) {
                   const auto reply = objectReply(result);
-                  if (self && reply) {
+                  // After a reset or a close the answer may be about a bot that is no longer followed.
+                  if (self && reply && loop.isRunning()) {
                       std::optional<std::string> active;
                       if (Json::isTrue(Json::at(*reply, "active"))) {
                           const Json::Value* agent = Json::at(*reply, "agent");

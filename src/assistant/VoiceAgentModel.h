@@ -71,7 +71,7 @@ private:
     void followDispatch();
     void statusArrived(const ApiResult& result, const PollLoop& loop, const std::function<void()>& finished);
     void startVoicePoll();
-    void refreshVoice(std::function<void()> done);
+    void refreshVoice(const PollLoop& loop, std::function<void()> done);
     void fail(const ApiResult& result);
 
     std::shared_ptr<Scheduler> main_;

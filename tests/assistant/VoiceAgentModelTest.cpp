@@ -416,3 +416,27 @@ TEST(VoiceAgentModel, ResetOrANewSendDropsTheAnswerOfTheOldDispatch)
     EXPECT_EQ(f.model->phase().kind, Kind::form);
     EXPECT_FALSE(f.model->token());
 }
+
+TEST(VoiceAgentModel, VoiceStateAnsweredAfterAResetOrACloseIsDropped)
+{
+    for (const bool reset : {true, false}) {
+        BotFixture f;
+        f.dispatch(R"({"id":"d"})");
+        f.script("GET", "/api/bot/send/d", R"({"status":"joined","token":"t1"})");
+        f.script("GET", "/api/live/t1/voice", R"({"active":false})");
+        f.time->advance(Millis(3000));
+        ASSERT_EQ(f.model->phase().kind, Kind::joined);
+
+        f.http->holdReplies(true);
+        f.time->advance(VoiceAgentModel::kVoiceInterval);
+        ASSERT_EQ(f.http->pendingCount(), 1u);
+        if (reset) {
+            f.model->reset();
+        } else {
+            f.model->cancelPoll();
+        }
+        f.http->answer(HttpResponse{200, R"({"active":true,"agent":{"name":"Old"}})"});
+        f.settle();
+        EXPECT_FALSE(f.model->active()) << (reset ? "reset" : "closed");
+    }
+}
