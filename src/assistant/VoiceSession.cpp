@@ -41,22 +41,29 @@ void VoiceSession::start(SessionApiProvider api)
         self->poll_ =
             PollLoop::start(self->main_, kPollInterval, [self](const PollLoop& loop, std::function<void()> finished) {
                 if (!self) return;
-                self->refresh([loop, finished] {
-                    if (loop.isRunning()) finished();
-                });
+                self->refreshRound([loop] { return loop.isRunning(); },
+                                   [loop, finished] {
+                                       if (loop.isRunning()) finished();
+                                   });
             });
     });
 }
 
 void VoiceSession::refresh(std::function<void()> done)
 {
+    refreshRound([] { return true; }, std::move(done));
+}
+
+void VoiceSession::refreshRound(std::function<bool()> wanted, std::function<void()> done)
+{
     if (!done) done = [] {};
     update(virtualMic_, virtualMicInstalled_ ? virtualMicInstalled_() : false);
     if (!api_) return done();
     const SessionAPI api = api_();
     QPointer<VoiceSession> self(this);
-    api.call("GET", voicePath(api), std::nullopt, kTimeoutSeconds, main_, [self, done](ApiResult result) {
-        if (self && result.ok()) {
+    api.call("GET", voicePath(api), std::nullopt, kTimeoutSeconds, main_, [self, wanted, done](ApiResult result) {
+        // A round of a cancelled or replaced loop may answer for a session no longer followed.
+        if (self && result.ok() && wanted()) {
             const auto reply = Json::parse(result.body());
             if (reply && reply->is_object()) self->apply(*reply);
         }

@@ -51,6 +51,7 @@ public:
     void removeBot();
 
 private:
+    void refreshRound(std::function<bool()> wanted, std::function<void()> done);
     void apply(const Json::Value& reply);
 
     std::shared_ptr<Scheduler> main_;

@@ -194,3 +194,18 @@ TEST(VoiceSession, AskingTheBotToLeave)
     EXPECT_FALSE(f.voice.leaving());
     EXPECT_EQ(f.voice.error(), "Already gone.");
 }
+
+TEST(VoiceSession, StateAnsweredAfterTheLoopWasCancelledIsDropped)
+{
+    test::VoiceFixture f;
+    f.state("{}");
+    f.http->holdReplies(true);
+    f.time->advance(VoiceSession::kPollInterval);
+    ASSERT_EQ(f.http->pendingCount(), 1u);
+    f.voice.cancelPoll();
+    f.http->answer(HttpResponse{200, R"({"active":true,"sameCallAsBot":{},"removableBot":true})"});
+    f.settle();
+    EXPECT_FALSE(f.voice.active());
+    EXPECT_FALSE(f.voice.sameCall());
+    EXPECT_FALSE(f.voice.removable());
+}
