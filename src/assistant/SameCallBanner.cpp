@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 
 namespace norvex {
@@ -61,21 +62,29 @@ SameCallBanner::SameCallBanner(VoiceSession* voice, std::function<void()> onStop
 
 bool SameCallBanner::askToRemoveTavik(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Remove Tavik from the call?"),
-                    QStringLiteral("Remove Tavik from the call?"), QMessageBox::NoButton, parent);
-    box.setInformativeText(
+    // On the heap: a banner that goes while the question is open takes its child box with it.
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Remove Tavik from the call?"),
+                        QStringLiteral("Remove Tavik from the call?"), QMessageBox::NoButton, parent);
+    box->setInformativeText(
         QStringLiteral("The meeting bot says goodbye and leaves the call. Its notes are finished "
                        "as usual; this Mac keeps recording."));
-    QPushButton* remove = box.addButton(QStringLiteral("Remove Tavik"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.exec();
-    return box.clickedButton() == remove;
+    QPushButton* remove = box->addButton(QStringLiteral("Remove Tavik"), QMessageBox::DestructiveRole);
+    box->addButton(QMessageBox::Cancel);
+    box->exec();
+    if (!box) return false;
+    const bool confirmed = box->clickedButton() == remove;
+    delete box;
+    return confirmed;
 }
 
 void SameCallBanner::leave()
 {
+    QPointer<SameCallBanner> self(this);
+    const Confirm confirm = confirm_;
     confirmLeave_ = true;
-    const bool confirmed = confirm_ && confirm_(this);
+    const bool confirmed = confirm && confirm(this);
+    if (!self) return;
     confirmLeave_ = false;
     if (confirmed && voice_) voice_->removeBot();
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +262,23 @@ TEST(SameCallBanner, ConfirmedLeaveAndStop)
     f.state("{}");
     EXPECT_FALSE(banner.content->isVisibleTo(&banner));
     EXPECT_EQ(stops, 1);
+}
+
+TEST(SameCallBanner, GoingAwayWhileTheQuestionIsOpenSendsNothing)
+{
+    VoiceViewFixture f;
+    auto* banner = new SameCallBanner(&f.voice, [] {});
+    f.state(R"({"removableBot":true})");
+    ASSERT_TRUE(banner->leaveButton->isVisibleTo(banner));
+    f.http->clearRequests();
+
+    // The recording ends while the real question is open, and its owner drops the banner.
+    QTimer::singleShot(0, [&banner] {
+        delete banner;
+        banner = nullptr;
+    });
+    banner->leaveButton->click();
+    EXPECT_EQ(banner, nullptr);
+    EXPECT_TRUE(f.http->requests().empty());
+    EXPECT_FALSE(f.voice.leaving());
 }
