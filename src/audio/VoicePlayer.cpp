@@ -40,7 +40,7 @@ std::shared_ptr<VoicePlayer> VoicePlayer::create(std::unique_ptr<VoiceOutput> en
 }
 
 VoicePlayer::VoicePlayer(std::unique_ptr<VoiceOutput> engine, std::shared_ptr<Scheduler> queue)
-    : engine_(std::move(engine)), buffer_(static_cast<std::int64_t>(RATE * 0.12)), queue_(std::move(queue))
+    : buffer_(static_cast<std::int64_t>(RATE * 0.12)), engine_(std::move(engine)), queue_(std::move(queue))
 {
 }
 

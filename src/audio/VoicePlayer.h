@@ -49,8 +49,9 @@ private:
     // Any thread: runs `work` on "norvex.voice" unless the player is gone by then.
     void onQueue(std::function<void()> work);
 
-    const std::unique_ptr<VoiceOutput> engine_;
+    // Declared first so that it goes last: the output may render from it until it is torn down.
     JitterBuffer buffer_;
+    const std::unique_ptr<VoiceOutput> engine_;
     const std::shared_ptr<Scheduler> queue_;
     bool attached_ = false;  // "norvex.voice" only
     const std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);

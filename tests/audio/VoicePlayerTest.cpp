@@ -112,6 +112,22 @@ TEST_F(VoicePlayerFixture, RestartsQuietlyAfterAConfigurationChange)
     time->runUntilIdle();
 }
 
+TEST(VoicePlayerLifetimeTest, TheOutputGoesBeforeTheBufferItPullsFrom)
+{
+    auto time = std::make_shared<VirtualTime>();
+    auto queue = std::make_shared<ManualScheduler>(time, "norvex.voice");
+    auto engine = std::make_unique<FakeVoiceOutput>();
+    std::vector<float> renderedLast;
+    engine->whenDestroyed = [&renderedLast](FakeVoiceOutput& output) { renderedLast = output.pull(2); };
+    auto player = VoicePlayer::create(std::move(engine), queue);
+    player->play(std::vector<std::uint8_t>{0x00, 0x40, 0x00, 0x40}, 24000);
+    time->runUntilIdle();
+    player->buffer().release();
+
+    player.reset();
+    EXPECT_EQ(renderedLast, (std::vector<float>{0.5f, 0.5f}));
+}
+
 TEST(VoicePlayerDevicesTest, RecognisesTheVirtualMicrophone)
 {
     struct Case {

@@ -15,6 +15,13 @@ public:
     int stopCount = 0;
     bool running = false;
     AudioFormat format;
+    // Runs as the output goes away, as a render under way while a real stream is torn down would.
+    std::function<void(FakeVoiceOutput&)> whenDestroyed;
+
+    ~FakeVoiceOutput() override
+    {
+        if (whenDestroyed) whenDestroyed(*this);
+    }
 
     void attach(const AudioFormat& attachedFormat, Render render) override
     {

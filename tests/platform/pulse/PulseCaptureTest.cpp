@@ -178,3 +178,31 @@ TEST_F(PulseCaptureFixture, VoiceChunksAreHeardOnTheSpeakerInOrder)
     EXPECT_LT(first, second);
     EXPECT_LT(second, third);
 }
+
+// At a low output rate one second holds fewer frames than a playback stream gathers before it is
+// mixed; that stream must still be heard whole, and nothing but it.
+TEST_F(PulseCaptureFixture, CallAudioFromAVerySlowOutput)
+{
+    NORVEX_REQUIRE(requirePulseAudio);
+    struct SlowDefaultSink {
+        std::string module = runCommand("pactl load-module module-null-sink sink_name=slow rate=4000").output;
+        bool ok = !module.empty() && runCommand("pactl set-default-sink slow").status == 0;
+        ~SlowDefaultSink()
+        {
+            if (!module.empty()) runCommand("pactl unload-module " + module);
+            runCommand("pactl set-default-sink speaker");
+        }
+    } slow;
+    ASSERT_TRUE(slow.ok);
+    // Capturing first keeps the sink at its own rate when the tone starts.
+    auto tap = startTap();
+    ASSERT_TRUE(waitUntil([this]() { return heard.size() >= 24000; }));
+    const auto player = playInto("slow", sineFrames(500, 48000, 0.4f, 48000 * 8), "slow-tone.raw");
+    const auto window = toneWindow(heard, 500);
+    tap->stop();
+    ASSERT_EQ(window.size(), HALF_SECOND) << "the tone never arrived";
+    EXPECT_NEAR(toneAmplitude(window, 500, OUT_RATE), 0.4, 0.05);
+    float peak = 0;
+    for (float sample : heard.all()) peak = std::isfinite(sample) ? std::max(peak, std::fabs(sample)) : 99.0f;
+    EXPECT_LT(peak, 0.5f) << "more than the tone was mixed in";
+}

@@ -2,10 +2,12 @@
 #include "audio/MicInput.h"
 #include "platform/pulse/linux/PulseDeviceEvents.h"
 #include "platform/pulse/linux/PulseMicrophoneCapture.h"
+#include "platform/pulse/linux/PulseVoiceOutput.h"
 #include "support/AudioTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <stdexcept>
@@ -18,12 +20,12 @@ namespace {
 // A sound server of this test's own, so that it can be stopped and started again.
 class PrivateServer {
 public:
-    PrivateServer() : folder_(testHome() + "/private-pulse")
+    explicit PrivateServer(bool withSink = true) : folder_(testHome() + "/private-pulse")
     {
         runCommand("mkdir -p " + folder_ + "/runtime " + folder_ + "/state " + folder_ + "/home");
         std::ofstream config(folder_ + "/default.pa");
-        config << "load-module module-native-protocol-unix socket=" << socket() << " auth-anonymous=1\n"
-               << "load-module module-null-sink sink_name=spare\n";
+        config << "load-module module-native-protocol-unix socket=" << socket() << " auth-anonymous=1\n";
+        if (withSink) config << "load-module module-null-sink sink_name=spare\n";
     }
     ~PrivateServer() { stop(); }
 
@@ -113,4 +115,28 @@ TEST(PulseReconnectTest, CaptureStartsAgainAfterTheServerCameBack)
     const std::string log = logText();
     EXPECT_NE(log.find("audio: lost the connection to PulseAudio ("), std::string::npos);
     EXPECT_NE(log.find("audio: connected to PulseAudio again"), std::string::npos);
+}
+
+// A playback stream the server refuses is start()'s error, not a change of the output: reporting it
+// as one would make the voice player retry at once, and again, for as long as nothing can play.
+TEST(PulseReconnectTest, AnOutputThatCannotStartReportsNoChange)
+{
+    NORVEX_REQUIRE(requirePulseAudio);
+    PrivateServer server(false);
+    ASSERT_TRUE(server.start());
+    ServerAddress address("unix:" + server.socket());
+    PulseTestConnection pulse;
+    PulseVoiceOutput output(pulse.connection);
+    std::atomic<int> changes{0};
+    output.setOnConfigurationChange([&changes]() { ++changes; });
+    output.attach(AudioFormat{24000, 1, SampleType::Float32, false, false},
+                  [](float* out, int frameCount) { std::fill(out, out + frameCount, 0.0f); });
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto failure = output.start();
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_NE(failure->find("could not play through PulseAudio"), std::string::npos) << *failure;
+        EXPECT_FALSE(output.isRunning());
+    }
+    EXPECT_EQ(changes.load(), 0);
 }

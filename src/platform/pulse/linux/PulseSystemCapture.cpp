@@ -14,7 +14,8 @@ namespace {
 
 // The monitor streams of single playback streams deliver in fragments as large as the clock's, so
 // all wake up together; each keeps a little under two fragments waiting so that every clock buffer
-// finds its share whichever stream the server serves first. At most a second is ever held.
+// finds its share whichever stream the server serves first. At most a second is ever held (more
+// only at rates so low that a second is less than that).
 constexpr double INPUT_PRIME_FRAGMENTS = 1.75;
 constexpr double INPUT_MAX_S = 1.0;
 
@@ -270,7 +271,10 @@ void PulseSystemCapture::onClock(int frameCount, CaptureTimeNs capturedAtNs)
     const int channels = format_.channelCount;
     const std::size_t wanted = static_cast<std::size_t>(frameCount) * static_cast<std::size_t>(channels);
     const auto primeFloats = static_cast<std::size_t>(bufferFrames_ * INPUT_PRIME_FRAGMENTS) * channels;
-    const auto maxFloats = static_cast<std::size_t>(format_.sampleRateHz * INPUT_MAX_S) * channels;
+    // At a low rate a second is less than the prime: keep room for it and one fragment more.
+    const auto fragmentFloats = static_cast<std::size_t>(bufferFrames_) * channels;
+    const auto maxFloats =
+        std::max(static_cast<std::size_t>(format_.sampleRateHz * INPUT_MAX_S) * channels, primeFloats + fragmentFloats);
     mix_.assign(wanted, 0.0f);
     for (auto& [index, input] : inputs_) {
         auto& fifo = input.fifo;

@@ -64,7 +64,11 @@ std::optional<std::string> PulseVoiceOutput::start()
         [](pa_stream* stream, void* self) {
             auto* output = static_cast<PulseVoiceOutput*>(self);
             const pa_stream_state_t state = pa_stream_get_state(stream);
-            if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) output->configurationChanged();
+            // A stream that never played is start()'s own failure: reporting it as a change would
+            // have the player start again at once, and again, for as long as nothing can play.
+            if ((state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) && output->played_) {
+                output->configurationChanged();
+            }
             output->connection_->signal();
         },
         this);
@@ -89,6 +93,7 @@ std::optional<std::string> PulseVoiceOutput::start()
         releaseStream();
         return "could not play through PulseAudio (" + PulseConnection::errorText(status) + ")";
     }
+    played_ = true;
     return std::nullopt;
 }
 
@@ -115,6 +120,7 @@ void PulseVoiceOutput::releaseStream()
     }
     pa_stream_unref(stream_);
     stream_ = nullptr;
+    played_ = false;
 }
 
 void PulseVoiceOutput::onWritable(std::size_t byteCount)

@@ -33,6 +33,7 @@ private:
     Render render_;
     std::function<void()> onChange_;
     pa_stream* stream_ = nullptr;
+    bool played_ = false;  // stream_ reached the ready state
     int listenerId_ = 0;
 };
 
