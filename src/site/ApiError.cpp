@@ -2,17 +2,16 @@
 
 #include "util/Utf8.h"
 
+#include <QString>
+
 namespace norvex {
 
 namespace {
 
+// Unicode white space and line breaks, not only ASCII: a page of no-break spaces is still blank.
 std::string trimmed(const std::string& text)
 {
-    const char* blanks = " \t\n\r\f\v";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    const size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
+    return QString::fromStdString(text).trimmed().toStdString();
 }
 
 }  // namespace

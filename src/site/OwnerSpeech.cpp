@@ -7,6 +7,15 @@ namespace norvex {
 namespace {
 constexpr Millis kBatchWait{2000};
 constexpr double kTimeoutSeconds = 10;
+
+// The site's text may echo the request path, and the token must not reach the log.
+std::string withoutToken(std::string text, const std::string& token)
+{
+    if (token.empty()) return text;
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
+        text.replace(at, token.size(), "…");
+    return text;
+}
 }  // namespace
 
 OwnerSpeech::OwnerSpeech(SessionAPI api, std::string name, std::shared_ptr<Scheduler> queue)
@@ -56,7 +65,8 @@ void OwnerSpeech::deliver(std::vector<Json::Value> batch)
               [self = shared_from_this()](ApiResult result) {
                   if (result.ok()) return;
                   // Only the first failure is worth a line; the batch is dropped either way.
-                  if (!self->warned_.exchange(true)) log("owner voice: not delivered: " + result.description());
+                  if (!self->warned_.exchange(true))
+                      log("owner voice: not delivered: " + withoutToken(result.description(), self->api_.token));
               });
 }
 

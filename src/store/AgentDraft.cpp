@@ -33,16 +33,13 @@ void AgentDraft::pick(const std::string& server, const std::string& tool, bool o
 {
     auto entry =
         std::find_if(connected.begin(), connected.end(), [&](const ConnPick& p) { return p.server == server; });
-    if (on) {
-        if (entry == connected.end()) {
-            connected.push_back({server, {tool}});
-        } else if (std::find(entry->tools.begin(), entry->tools.end(), tool) == entry->tools.end()) {
-            entry->tools.push_back(tool);
-        }
+    if (entry == connected.end()) {
+        if (on) connected.push_back({server, {tool}});
         return;
     }
-    if (entry == connected.end()) return;
+    // Picking again moves the tool to the end, still once.
     std::erase(entry->tools, tool);
+    if (on) entry->tools.push_back(tool);
     if (entry->tools.empty()) connected.erase(entry);
 }
 

@@ -127,3 +127,21 @@ TEST(OwnerSpeech, OnlyTheFirstFailureIsLogged)
     EXPECT_EQ(occurrences(text, "owner voice: not delivered:"), before + 1);
     EXPECT_NE(text.find("owner voice: not delivered: Try again later."), std::string::npos);
 }
+
+TEST(OwnerSpeech, TheFailureLineNeverCarriesTheSessionToken)
+{
+    const std::string token = "zyxwvutsrqponmlkjihg";
+    Fixture f;
+    const std::string path = "/api/live/" + token + "/mic-speech";
+    f.http->reply("POST", ORIGINS[0] + path, 404, "No live session at " + path + "\n");
+    auto speech = std::make_shared<OwnerSpeech>(
+        SessionAPI{ORIGINS[0], token, std::nullopt, std::make_shared<SiteConnection>(SiteConnection{f.http, nullptr})},
+        "You", f.queue);
+    speech->add(true, f.at(0));
+    speech->flush();
+    f.time->runAll();
+    ASSERT_EQ(f.http->requests().size(), 1u);
+    const std::string text = test::logFileText();
+    EXPECT_NE(text.find("owner voice: not delivered: No live session at /api/live/"), std::string::npos);
+    EXPECT_EQ(text.find(token), std::string::npos);
+}

@@ -44,6 +44,10 @@ TEST(SessionAPI, MapsEveryAnswerByTheSiteRules)
         {HttpResponse{502, "   \n "}, false, "The site answered 502.", 502},
         {HttpResponse{502, ""}, false, "The site answered 502.", 502},
         {HttpResponse{500, "  <p>oops</p>"}, false, "The site answered 500.", 500},
+        // White space beyond ASCII: no-break spaces and a line separator.
+        {HttpResponse{503, "\xC2\xA0\xE2\x80\xA8"}, false, "The site answered 503.", 503},
+        {HttpResponse{500, "\xC2\xA0<html></html>"}, false, "The site answered 500.", 500},
+        {HttpResponse{429, "\xE3\x80\x80Slow down.\xC2\xA0\n"}, false, "Slow down.", 429},
         {HttpResponse{409, R"({"error":"taken"})"}, false, R"({"error":"taken"})", 409},
         {HttpResponse{0, ""}, false, "The site answered 0.", 0},
         {HttpResponse{400, "bad \xff byte"}, false, "bad \xEF\xBF\xBD byte", 400},

@@ -57,11 +57,12 @@ TEST(AgentDraft, PickTurnsToolsOnAndOff)
     draft.pick("s1", "a", true);
     draft.pick("s2", "x", true);
     draft.pick("s1", "b", true);
+    // Picking a tool again moves it to the end, still once.
     draft.pick("s1", "a", true);
-    EXPECT_EQ(draft.connected, (std::vector<ConnPick>{{"s1", {"a", "b"}}, {"s2", {"x"}}}));
+    EXPECT_EQ(draft.connected, (std::vector<ConnPick>{{"s1", {"b", "a"}}, {"s2", {"x"}}}));
     draft.pick("s3", "a", false);
     draft.pick("s2", "unknown", false);
-    EXPECT_EQ(draft.connected, (std::vector<ConnPick>{{"s1", {"a", "b"}}, {"s2", {"x"}}}));
+    EXPECT_EQ(draft.connected, (std::vector<ConnPick>{{"s1", {"b", "a"}}, {"s2", {"x"}}}));
     draft.pick("s2", "x", false);
     draft.pick("s1", "a", false);
     EXPECT_EQ(draft.connected, (std::vector<ConnPick>{{"s1", {"b"}}}));
