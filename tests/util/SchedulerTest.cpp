@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -69,6 +70,22 @@ TEST(SerialQueue, DestroyingWithPendingWorkDoesNotHang)
         queue.post([&] { ++runs; });
     }
     EXPECT_LE(runs.load(), 1);
+}
+
+TEST(SerialQueue, LastOwnerLettingGoFromTheQueuesOwnWorkEndsIt)
+{
+    auto queue = std::make_shared<SerialQueue>("norvex.self");
+    std::weak_ptr<SerialQueue> watch = queue;
+    std::promise<void> released;
+    queue->post([owner = queue, &released]() mutable {
+        owner.reset();  // the queue is destroyed here, on its own thread
+        released.set_value();
+    });
+    queue.reset();
+    ASSERT_EQ(released.get_future().wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(watch.expired());
+    // The thread object is freed on this thread once its loop has ended.
+    QCoreApplication::processEvents();
 }
 
 TEST(ManualScheduler, VirtualTimeOrdersWorkAcrossQueues)
