@@ -1,5 +1,6 @@
 #include "site/OwnerSpeech.h"
 
+#include "site/TokenRedaction.h"
 #include "util/Log.h"
 
 namespace norvex {
@@ -7,15 +8,6 @@ namespace norvex {
 namespace {
 constexpr Millis kBatchWait{2000};
 constexpr double kTimeoutSeconds = 10;
-
-// The site's text may echo the request path, and the token must not reach the log.
-std::string withoutToken(std::string text, const std::string& token)
-{
-    if (token.empty()) return text;
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
-        text.replace(at, token.size(), "…");
-    return text;
-}
 }  // namespace
 
 OwnerSpeech::OwnerSpeech(SessionAPI api, std::string name, std::shared_ptr<Scheduler> queue)

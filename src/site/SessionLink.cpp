@@ -1,5 +1,7 @@
 #include "site/SessionLink.h"
 
+#include "site/TokenRedaction.h"
+
 #include "util/Log.h"
 #include "util/ProcessConstants.h"
 
@@ -62,13 +64,6 @@ int sampleRateOf(const Json::Value* value)
     return static_cast<int>(RATE);
 }
 
-std::string withoutToken(std::string text, const std::string& token)
-{
-    if (token.empty()) return text;
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at))
-        text.replace(at, token.size(), "…");
-    return text;
-}
 
 }  // namespace
 
