@@ -1,5 +1,6 @@
 #include "audio/CallTap.h"
 #include "support/AudioTestKit.h"
+#include "support/LogFileText.h"
 #include "support/FakeAudioDevices.h"
 #include "support/FakeSystemCapture.h"
 #include "support/ManualScheduler.h"
@@ -45,7 +46,7 @@ struct CallTapFixture : ::testing::Test {
 TEST_F(CallTapFixture, StartsInOrderLeavingOutThisProcess)
 {
     devices.ownProcess = 4242;
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     start();
     EXPECT_EQ(fake->steps,
               (std::vector<std::string>{"createTap", "readTapFormat", "findOutputDevice", "readOutputDevice",
@@ -53,7 +54,7 @@ TEST_F(CallTapFixture, StartsInOrderLeavingOutThisProcess)
     EXPECT_EQ(fake->excludedProcessId, 4242);
     EXPECT_TRUE(tap->excludesSelf());
     EXPECT_EQ(fake->bufferFrames, 4096);
-    EXPECT_EQ(logText().substr(before + 21),
+    EXPECT_EQ(logFileText().substr(before + 21),
               "call audio: tap 48000 Hz × 2, capture device 48000 Hz, playing through speaker at 48000 Hz\n");
 
     std::size_t total = 0;
@@ -115,10 +116,10 @@ TEST_F(CallTapFixture, UnreadableDeviceRateFallsBackOnTheTapRate)
 {
     fake->deviceRateHz = 0;
     fake->tapFormat.sampleRateHz = 44100;
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     start();
     EXPECT_EQ(fake->attachedFormat.sampleRateHz, 44100);
-    EXPECT_NE(logText().find("call audio: tap 44100 Hz × 2, capture device 0 Hz,", before), std::string::npos);
+    EXPECT_NE(logFileText().find("call audio: tap 44100 Hz × 2, capture device 0 Hz,", before), std::string::npos);
 }
 
 TEST_F(CallTapFixture, FollowsARateChangeAfterAboutASecond)
@@ -126,9 +127,9 @@ TEST_F(CallTapFixture, FollowsARateChangeAfterAboutASecond)
     start();
     deliver(24000);
     fake->deviceRateHz = 44100;
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     deliver(24000);  // a second of frames is complete: the rate is read again
-    EXPECT_NE(logText().find("call audio: the capture device is now at 44100 Hz (was 48000)", before),
+    EXPECT_NE(logFileText().find("call audio: the capture device is now at 44100 Hz (was 48000)", before),
               std::string::npos);
     const std::size_t afterFirst = delivered.size();
     for (int i = 0; i < 2; ++i) {

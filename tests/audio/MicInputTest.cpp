@@ -1,5 +1,6 @@
 #include "audio/MicInput.h"
 #include "support/AudioTestKit.h"
+#include "support/LogFileText.h"
 #include "support/FakeMicrophoneCapture.h"
 #include "util/Failure.h"
 
@@ -9,7 +10,7 @@
 
 using namespace norvex;
 using norvex::test::FakeMicrophoneCapture;
-using norvex::test::logText;
+using norvex::test::logFileText;
 
 namespace {
 
@@ -54,9 +55,9 @@ TEST_F(MicInputFixture, LogsTheFormatAndDeliversConvertedTenthSeconds)
     for (const Case& shape : cases) {
         delivered.clear();
         make(shape.format);
-        const std::size_t before = logText().size();
+        const std::size_t before = logFileText().size();
         start();
-        EXPECT_EQ(logText().substr(before + 21), shape.line);
+        EXPECT_EQ(logFileText().substr(before + 21), shape.line);
         EXPECT_EQ(fake->framesPerBuffer, shape.framesPerBuffer);
         const int channels = shape.format.channelCount;
         for (int i = 0; i < 2; ++i) {
@@ -77,14 +78,14 @@ TEST_F(MicInputFixture, LogsTheFormatAndDeliversConvertedTenthSeconds)
 TEST_F(MicInputFixture, UnsupportedFormatFailsBeforeLogging)
 {
     make({48000, 2, SampleType::Int16, true, false});
-    const std::string before = logText();
+    const std::string before = logFileText();
     try {
         start();
         FAIL() << "started";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.description(), "unsupported microphone format");
     }
-    EXPECT_EQ(logText(), before);
+    EXPECT_EQ(logFileText(), before);
     EXPECT_FALSE(fake->started);
 }
 
@@ -105,8 +106,8 @@ TEST_F(MicInputFixture, PassesOnTheServersReasons)
 
     make({48000, 1, SampleType::Float32, true, false});
     fake->startFailure = "could not record from PulseAudio (No such entity)";
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     EXPECT_THROW(start(), std::runtime_error);
     // The format line comes before the start is tried.
-    EXPECT_NE(logText().find("microphone: 48000 Hz × 1", before), std::string::npos);
+    EXPECT_NE(logFileText().find("microphone: 48000 Hz × 1", before), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "LogTail.h"
+#include "support/LogFileText.h"
 #include "audio/Mixer.h"
 #include "support/ManualScheduler.h"
 #include "util/ProcessConstants.h"

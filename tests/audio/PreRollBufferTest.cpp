@@ -1,5 +1,5 @@
-#include "LogTail.h"
 #include "audio/PreRollBuffer.h"
+#include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>

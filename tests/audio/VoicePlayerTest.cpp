@@ -1,5 +1,6 @@
 #include "audio/VoicePlayer.h"
 #include "support/AudioTestKit.h"
+#include "support/LogFileText.h"
 #include "support/FakeAudioDevices.h"
 #include "support/FakeVoiceOutput.h"
 #include "support/ManualScheduler.h"
@@ -36,9 +37,9 @@ struct VoicePlayerFixture : ::testing::Test {
 
 TEST_F(VoicePlayerFixture, SkipsOtherRatesWithALogLine)
 {
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     play({0x00, 0x40}, 16000);
-    EXPECT_EQ(logText().substr(before + 21), "voice: skipped audio at 16000 Hz (24000 expected)\n");
+    EXPECT_EQ(logFileText().substr(before + 21), "voice: skipped audio at 16000 Hz (24000 expected)\n");
     EXPECT_EQ(output->startCount, 0);
     EXPECT_EQ(output->attachCount, 0);
 }
@@ -54,13 +55,13 @@ TEST_F(VoicePlayerFixture, ConvertsLittleEndianSamplesAndIgnoresAnOddByte)
 
 TEST_F(VoicePlayerFixture, StartsOnceAndAgainAfterStop)
 {
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     play({});
     play({0x01, 0x00});
     EXPECT_EQ(output->attachCount, 1);
     EXPECT_EQ(output->startCount, 1);
     EXPECT_EQ(started, 1);
-    EXPECT_EQ(logText().substr(before + 21), "voice: playing on the default output\n");
+    EXPECT_EQ(logFileText().substr(before + 21), "voice: playing on the default output\n");
 
     play(std::vector<std::uint8_t>(2 * 3000, 0x10));
     player->stop();
@@ -79,9 +80,9 @@ TEST_F(VoicePlayerFixture, StartsOnceAndAgainAfterStop)
 TEST_F(VoicePlayerFixture, AFailedStartIsLoggedAndTriedAgainByTheNextChunk)
 {
     output->startFailure = "PulseAudio is not reachable (Connection refused)";
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     play({0x01, 0x00});
-    EXPECT_EQ(logText().substr(before + 21),
+    EXPECT_EQ(logFileText().substr(before + 21),
               "voice: could not start playback: PulseAudio is not reachable (Connection refused)\n");
     EXPECT_EQ(started, 0);
     output->startFailure.reset();
@@ -97,12 +98,12 @@ TEST_F(VoicePlayerFixture, RestartsQuietlyAfterAConfigurationChange)
 
     play({0x01, 0x00});
     output->running = false;
-    const std::size_t before = logText().size();
+    const std::size_t before = logFileText().size();
     output->fireConfigurationChange();
     time->runUntilIdle();
     EXPECT_EQ(output->startCount, 2);
     EXPECT_EQ(started, 1);
-    EXPECT_EQ(logText().size(), before);
+    EXPECT_EQ(logFileText().size(), before);
 
     // Work still queued when the player goes is dropped.
     player->play(std::vector<std::uint8_t>{0x01, 0x00}, 24000);

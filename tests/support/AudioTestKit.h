@@ -4,9 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,15 +44,6 @@ inline double toneAmplitude(const std::vector<float>& samples, double frequencyH
         im += samples[i] * std::sin(phase);
     }
     return 2.0 * std::sqrt(re * re + im * im) / static_cast<double>(samples.size());
-}
-
-// The whole log file as it stands.
-inline std::string logText()
-{
-    std::ifstream file(logFilePath());
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
 }
 
 }  // namespace norvex::test

@@ -17,4 +17,19 @@ inline std::string logFileText()
     return text.str();
 }
 
+// What the log gained since this object was made.
+class LogTail {
+public:
+    LogTail() : start_(logFileText().size()) {}
+
+    std::string added() const
+    {
+        const std::string content = logFileText();
+        return content.size() > start_ ? content.substr(start_) : std::string();
+    }
+
+private:
+    size_t start_;
+};
+
 }  // namespace norvex::test

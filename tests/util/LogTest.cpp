@@ -1,3 +1,4 @@
+#include "support/LogFileText.h"
 #include "util/Failure.h"
 #include "util/Log.h"
 
@@ -6,7 +7,6 @@
 #include <QRegularExpression>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -14,14 +14,6 @@
 using namespace norvex;
 
 namespace {
-
-std::string readLog()
-{
-    std::ifstream file(logFilePath());
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-}
 
 class LogTest : public ::testing::Test {
 protected:
@@ -35,7 +27,7 @@ TEST_F(LogTest, CreatesMissingFolderAndWritesStampedLines)
     log("microphone: started");
     log("");
     log("two\nlines");
-    const std::string content = readLog();
+    const std::string content = test::logFileText();
     const QRegularExpression shape(
         R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z microphone: started\n\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z \n)"
         R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z two\nlines\n$)");
@@ -55,7 +47,7 @@ TEST_F(LogTest, ConcurrentWritersLandWholeLines)
     }
     for (auto& writer : writers) writer.join();
 
-    std::istringstream lines(readLog());
+    std::istringstream lines(test::logFileText());
     std::string line;
     int count = 0;
     const QRegularExpression whole(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z t\d x{300}$)");

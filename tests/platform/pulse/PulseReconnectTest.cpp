@@ -4,6 +4,7 @@
 #include "platform/pulse/linux/PulseMicrophoneCapture.h"
 #include "platform/pulse/linux/PulseVoiceOutput.h"
 #include "support/AudioTestKit.h"
+#include "support/LogFileText.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(PulseReconnectTest, CaptureStartsAgainAfterTheServerCameBack)
     mic = capture();
     EXPECT_TRUE(waitUntil([&heard, before]() { return heard.size() > before + 2400; }));
     mic->stop();
-    const std::string log = logText();
+    const std::string log = logFileText();
     EXPECT_NE(log.find("audio: lost the connection to PulseAudio ("), std::string::npos);
     EXPECT_NE(log.find("audio: connected to PulseAudio again"), std::string::npos);
 }
