@@ -103,8 +103,8 @@ void VirtualTime::runAll(Millis limit)
 size_t VirtualTime::pendingCount() const
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
-    return static_cast<size_t>(
-        std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.handle.isCancelled(); }));
+    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
+                                             [](const Task& t) { return !t.handle.isCancelled(); }));
 }
 
 void VirtualTime::forget(const ManualScheduler* owner)

@@ -23,8 +23,7 @@ bool require(const char* variable, const char* service)
 {
     const char* value = std::getenv(variable);
     if (value && value[0]) return true;
-    const std::string message =
-        std::string(service) + " is not running (" + variable + " unset); start it with scripts/test.sh";
+    const std::string message = std::string(service) + " is not running (" + variable + " unset); start it with scripts/test.sh";
     if (underCi()) {
         ADD_FAILURE() << message;
     } else {
@@ -47,18 +46,9 @@ const std::string& testHome()
     return home;
 }
 
-bool requirePulseAudio()
-{
-    return require("PULSE_SERVER", "PulseAudio");
-}
-bool requireDisplay()
-{
-    return require("DISPLAY", "the X server");
-}
-bool requireSessionBus()
-{
-    return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus");
-}
+bool requirePulseAudio() { return require("PULSE_SERVER", "PulseAudio"); }
+bool requireDisplay() { return require("DISPLAY", "the X server"); }
+bool requireSessionBus() { return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus"); }
 
 CommandResult runCommand(const std::string& commandLine)
 {
