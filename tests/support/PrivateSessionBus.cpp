@@ -1,5 +1,6 @@
 #include "support/PrivateSessionBus.h"
 
+#include "support/StopProcess.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitUntil.h"
 
@@ -17,19 +18,6 @@ namespace norvex::test {
 namespace {
 
 constexpr int START_LIMIT_MS = 20000;
-
-void stop(std::unique_ptr<QProcess>& process)
-{
-    if (!process) return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-    process.reset();
-}
 
 // Whether some client owns `name` on the bus at `address`.
 bool nameOwned(const std::string& address, const QString& name)
@@ -58,8 +46,8 @@ PrivateSessionBus::PrivateSessionBus(Options options)
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    stop(accessibility_);
-    stop(bus_);
+    stopProcess(accessibility_);
+    stopProcess(bus_);
 }
 
 bool PrivateSessionBus::startBus(const std::string& folder)
