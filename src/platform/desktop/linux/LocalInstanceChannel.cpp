@@ -2,6 +2,7 @@
 
 #include "util/Log.h"
 
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -59,19 +60,18 @@ LocalInstanceChannel::~LocalInstanceChannel()
 LocalInstanceChannel::Listen LocalInstanceChannel::listen()
 {
     if (!path_.startsWith('/')) return Listen::failed;
+    // Qt puts an owner-only socket in place by renaming it over the path, so an instance already
+    // listening there must be asked first.
+    if (QFileInfo(path_).exists() || QFileInfo(path_).isSymLink()) {
+        if (someoneAnswers(path_)) return Listen::otherInstance;
+        log("link channel: replacing a socket left from an earlier run");
+        QLocalServer::removeServer(path_);
+    }
     if (!server_) {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
         connect(server_, &QLocalServer::newConnection, this, &LocalInstanceChannel::accept);
     }
-    if (server_->listen(path_)) return Listen::listening;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError) {
-        log("link channel: cannot listen: " + server_->errorString().toStdString());
-        return Listen::failed;
-    }
-    if (someoneAnswers(path_)) return Listen::otherInstance;
-    log("link channel: replacing a socket left from an earlier run");
-    QLocalServer::removeServer(path_);
     if (server_->listen(path_)) return Listen::listening;
     log("link channel: cannot listen: " + server_->errorString().toStdString());
     return Listen::failed;
@@ -97,7 +97,8 @@ void LocalInstanceChannel::read(QLocalSocket* socket)
         socket->abort();
         return;
     }
-    const QByteArray line = socket->readLine(kMaxLineWithBreak);
+    // readLine(n) keeps one byte of n for a terminating zero.
+    const QByteArray line = socket->readLine(kMaxLineWithBreak + 1);
     disconnect(socket, nullptr, this, nullptr);
     socket->disconnectFromServer();
     if (!line.endsWith('\n')) {

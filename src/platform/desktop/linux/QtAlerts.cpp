@@ -25,9 +25,12 @@ QMessageBox* QtAlerts::makeBox(const std::string& title, const std::string& mess
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(message));
     if (!details.empty()) box->setInformativeText(QString::fromStdString(details));
-    // After the informative text, so that its label is plain text too.
     box->setTextFormat(Qt::PlainText);
-    for (QLabel* label : box->findChildren<QLabel*>()) label->setOpenExternalLinks(false);
+    // The box leaves its informative text's format to a guess, and opens the links it finds there.
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     last_ = box;
     connect(box, &QObject::destroyed, this, [this, box] {
         if (last_ == box) last_ = nullptr;
