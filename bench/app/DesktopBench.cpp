@@ -32,7 +32,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double microsSince(Clock::time_point start) { return std::chrono::duration<double, std::micro>(Clock::now() - start).count(); }
+double microsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
 
 // The first sample (a cold start: fonts, styles, bus paths) apart, then median and worst of the rest.
 void printFigure(const char* name, std::vector<double> samples, const char* unit)
@@ -121,7 +124,8 @@ void benchRender()
 
 int main(int argc, char** argv)
 {
-    const std::string folder = std::filesystem::temp_directory_path() / ("norvex-desktop-bench-" + std::to_string(getpid()));
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("norvex-desktop-bench-" + std::to_string(getpid()));
     auto bus = test::PrivateSessionBus::start(folder);
     const char* display = std::getenv("DISPLAY");
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", display && display[0] ? "xcb" : "offscreen", 1);

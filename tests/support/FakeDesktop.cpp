@@ -24,7 +24,8 @@ FakeDesktop::FakeDesktop(const std::string& busAddress, Options options) : addre
 {
     thread_.setObjectName("fake desktop");
     thread_.start();
-    const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(busAddress), "norvex-fake-desktop");
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(busAddress), "norvex-fake-desktop");
     ready_ = bus.isConnected();
     notifications_ = serve<FakeNotificationServer>(options.notifications, bus, thread_, ready_);
     tray_ = serve<FakeStatusNotifierWatcher>(options.trayHost, bus, thread_, ready_);
@@ -42,8 +43,14 @@ FakeDesktop::~FakeDesktop()
     thread_.wait();
 }
 
-FakeDesktop* sharedFakeDesktop() { return shared; }
-void setSharedFakeDesktop(FakeDesktop* desktop) { shared = desktop; }
+FakeDesktop* sharedFakeDesktop()
+{
+    return shared;
+}
+void setSharedFakeDesktop(FakeDesktop* desktop)
+{
+    shared = desktop;
+}
 
 FakeDesktop* requireFakeDesktop()
 {

@@ -25,7 +25,10 @@ bool FakeNotificationServer::publish()
     return exported && bus_.registerService(kService);
 }
 
-bool FakeNotificationServer::withdraw() { return bus_.unregisterService(kService); }
+bool FakeNotificationServer::withdraw()
+{
+    return bus_.unregisterService(kService);
+}
 
 void FakeNotificationServer::setCapabilities(const QStringList& capabilities)
 {
@@ -101,8 +104,8 @@ uint FakeNotificationServer::notify(const QString& appName, uint replacesId, con
     std::lock_guard<std::mutex> lock(mutex_);
     const uint id = replacesId != 0 && showing_.count(replacesId) ? replacesId : nextId_++;
     showing_.insert(id);
-    posted_.push_back({appName, replacesId, title, body, actions, hints, expireTimeoutMs, id,
-                       std::chrono::steady_clock::now()});
+    posted_.push_back(
+        {appName, replacesId, title, body, actions, hints, expireTimeoutMs, id, std::chrono::steady_clock::now()});
     return id;
 }
 

@@ -104,8 +104,7 @@ std::optional<QDBusMessage> FakeStatusNotifierWatcher::callItem(const QString& i
 
 std::optional<QVariant> FakeStatusNotifierWatcher::itemProperty(const QString& name) const
 {
-    const auto reply =
-        callItem("org.freedesktop.DBus.Properties", "Get", {kItemInterface, name});
+    const auto reply = callItem("org.freedesktop.DBus.Properties", "Get", {kItemInterface, name});
     if (!reply || reply->arguments().isEmpty()) return std::nullopt;
     return reply->arguments().first().value<QDBusVariant>().variant();
 }
@@ -133,7 +132,10 @@ QImage FakeStatusNotifierWatcher::icon() const
     return largestPicture(value->value<QDBusArgument>());
 }
 
-bool FakeStatusNotifierWatcher::activate() const { return callItem(kItemInterface, "Activate", {0, 0}).has_value(); }
+bool FakeStatusNotifierWatcher::activate() const
+{
+    return callItem(kItemInterface, "Activate", {0, 0}).has_value();
+}
 
 bool FakeStatusNotifierWatcher::contextMenu() const
 {

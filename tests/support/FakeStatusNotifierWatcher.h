@@ -42,7 +42,8 @@ public:
     QStringList items() const;
 
 private:
-    std::optional<QDBusMessage> callItem(const QString& interface, const QString& method, const QVariantList& arguments) const;
+    std::optional<QDBusMessage> callItem(const QString& interface, const QString& method,
+                                         const QVariantList& arguments) const;
     std::optional<QVariant> itemProperty(const QString& name) const;
 
     QDBusConnection bus_;

@@ -22,7 +22,8 @@ inline MenuState fullestMenuState(int agentCount)
     state.tavikMode = "text";
     state.tavikCall = true;
     state.removable = true;
-    for (int i = 0; i < agentCount; ++i) state.voiceAgents.push_back({"agent-" + std::to_string(i), "Agent " + std::to_string(i)});
+    for (int i = 0; i < agentCount; ++i)
+        state.voiceAgents.push_back({"agent-" + std::to_string(i), "Agent " + std::to_string(i)});
     state.canPlay = true;
     state.sessionWindow = {true, true, false};
     state.account = "ada@example.com";

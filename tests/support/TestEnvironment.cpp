@@ -54,9 +54,18 @@ const std::string& testHome()
     return home;
 }
 
-bool requirePulseAudio() { return require("PULSE_SERVER", "PulseAudio"); }
-bool requireDisplay() { return require("DISPLAY", "the X server"); }
-bool requireSessionBus() { return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus"); }
+bool requirePulseAudio()
+{
+    return require("PULSE_SERVER", "PulseAudio");
+}
+bool requireDisplay()
+{
+    return require("DISPLAY", "the X server");
+}
+bool requireSessionBus()
+{
+    return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus");
+}
 
 CommandResult runCommand(const std::string& commandLine)
 {

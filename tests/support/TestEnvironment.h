@@ -34,7 +34,7 @@ bool runEventsUntil(const std::function<bool()>& condition,
 }  // namespace norvex::test
 
 // In a TEST body: return early (skipped or failed) when the service is missing.
-#define NORVEX_REQUIRE(service)          \
-    do {                                 \
+#define NORVEX_REQUIRE(service)               \
+    do {                                      \
         if (!norvex::test::service()) return; \
     } while (0)

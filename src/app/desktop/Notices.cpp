@@ -45,10 +45,10 @@ Notice callEndNotice()
 
 Notice botAlreadyNotice()
 {
-    Notice made = decision(notice::botAlready, "Your meeting bot is already recording",
-                           "Continue within " + std::to_string(kBotAskSeconds) +
-                               " seconds to record this call here too.",
-                           {{"continue", "Continue"}});
+    Notice made =
+        decision(notice::botAlready, "Your meeting bot is already recording",
+                 "Continue within " + std::to_string(kBotAskSeconds) + " seconds to record this call here too.",
+                 {{"continue", "Continue"}});
     made.content.clickable = true;
     return made;
 }

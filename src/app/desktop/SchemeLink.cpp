@@ -41,8 +41,7 @@ SchemeLink readSchemeLink(const std::string& link)
 
 std::string refusedLinkLogLine(const std::string& link)
 {
-    std::string text =
-        QUrl::toPercentEncoding(QString::fromStdString(link), ":/?#[]@!$&'()*+,;=%").toStdString();
+    std::string text = QUrl::toPercentEncoding(QString::fromStdString(link), ":/?#[]@!$&'()*+,;=%").toStdString();
     // An http page of the site still names a real session.
     if (const std::optional<SessionPage> session = readSessionPage(sessionItem(QUrl(QString::fromStdString(link))))) {
         text = withoutToken(text, session->token);
@@ -54,9 +53,10 @@ Alert linkQuestion(const SessionPage& session, bool recordingRuns)
 {
     Alert alert;
     alert.message = "Record into a session on " + session.authority + "?";
-    alert.details = "A web page asked this computer to record your microphone and the computer's sound into its "
-                    "session on " +
-                    session.authority + "." + (recordingRuns ? " The recording that runs now stops." : "");
+    alert.details =
+        "A web page asked this computer to record your microphone and the computer's sound into its "
+        "session on " +
+        session.authority + "." + (recordingRuns ? " The recording that runs now stops." : "");
     alert.buttons = {"Record", "Cancel"};
     alert.defaultButton = kLinkCancelButton;
     alert.cancelButton = kLinkCancelButton;

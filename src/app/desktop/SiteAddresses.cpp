@@ -26,8 +26,14 @@ std::string signInPage(const std::string& origin, const std::string& deviceKey)
     return withoutTrailingSlash(origin) + "/account.html#device=" + deviceKey;
 }
 
-std::string accountCheckAddress(const std::string& origin) { return withoutTrailingSlash(origin) + "/api/device"; }
+std::string accountCheckAddress(const std::string& origin)
+{
+    return withoutTrailingSlash(origin) + "/api/device";
+}
 
-std::string latestVersionPage(const std::string& origin) { return withoutTrailingSlash(origin) + "/#start"; }
+std::string latestVersionPage(const std::string& origin)
+{
+    return withoutTrailingSlash(origin) + "/#start";
+}
 
 }  // namespace norvex

@@ -91,8 +91,8 @@ StatusLook statusLook(const StatusState& state)
         look.accessibleName = "norvex — your meeting bot is recording; click to record here too";
         look.title = " " + seconds;
         look.badge = state.botAsk;
-        look.tooltip = "Your meeting bot is already recording a call. Click within " + seconds +
-                       " s to record this one here too.";
+        look.tooltip =
+            "Your meeting bot is already recording a call. Click within " + seconds + " s to record this one here too.";
     } else if (state.countdown) {
         const std::string seconds = std::to_string(*state.countdown);
         look.symbol = StatusSymbol::timer;

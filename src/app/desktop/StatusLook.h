@@ -10,7 +10,7 @@ namespace norvex {
 
 // What the status item's look depends on, as the app holds it.
 struct StatusState {
-    bool linked = false;    // a recording is attached
+    bool linked = false;  // a recording is attached
     bool paused = false;
     bool starting = false;  // a start request is under way
     std::optional<std::string> note;

@@ -84,8 +84,9 @@ void addRecording(const MenuState& state, std::vector<MenuEntry>& menu)
     menu.push_back(line(state.paused ? "Paused" : "Recording · " + state.elapsed));
     if (state.videoApp && !state.paused) menu.push_back(line("Recording video of " + *state.videoApp));
     menu.push_back(action(state.paused ? "Resume recording" : "Pause", StatusCommand::togglePause));
-    menu.push_back(action(state.micMuted ? "Turn the microphone back on" : "Microphone off (record only the Mac's sound)",
-                          StatusCommand::toggleMicMute));
+    menu.push_back(
+        action(state.micMuted ? "Turn the microphone back on" : "Microphone off (record only the Mac's sound)",
+               StatusCommand::toggleMicMute));
     menu.push_back(action("Stop and finish", StatusCommand::primary));
 }
 
@@ -102,7 +103,8 @@ void addWindows(const MenuState& state, std::vector<MenuEntry>& menu)
         }
     } else {
         const bool shows = state.idleWindow.exists && state.idleWindow.shows;
-        menu.push_back(action(shows ? "Hide the norvex window" : "Open norvex window", StatusCommand::toggleIdleWindow));
+        menu.push_back(
+            action(shows ? "Hide the norvex window" : "Open norvex window", StatusCommand::toggleIdleWindow));
     }
     menu.push_back(separator());
 
@@ -120,7 +122,8 @@ void addAccount(const MenuState& state, std::vector<MenuEntry>& menu)
         menu.push_back(action("Sign in…", StatusCommand::signIn));
         return;
     }
-    menu.push_back(line(state.account->empty() ? "Connected to your browser's sessions" : "Signed in as " + *state.account));
+    menu.push_back(
+        line(state.account->empty() ? "Connected to your browser's sessions" : "Signed in as " + *state.account));
     if (state.voiceEnabled) {
         if (state.linked && state.hasSession) {
             if (state.activeVoiceAgent) {
@@ -157,7 +160,10 @@ void addSettings(const MenuState& state, std::vector<MenuEntry>& menu)
 
 }  // namespace
 
-StatusCommand commandOf(const MenuEntry& entry) { return static_cast<StatusCommand>(entry.command); }
+StatusCommand commandOf(const MenuEntry& entry)
+{
+    return static_cast<StatusCommand>(entry.command);
+}
 
 std::vector<MenuEntry> statusMenu(const MenuState& state)
 {
@@ -178,9 +184,9 @@ std::vector<MenuEntry> statusMenu(const MenuState& state)
     menu.push_back(action("Open norvex…", StatusCommand::openSite));
     addAccount(state, menu);
     if ((state.keyScreens || state.videoWanted) && !state.screenRecordingAllowed) {
-        menu.push_back(action(std::string(state.keyScreens ? "Key screens" : "Video") +
-                                  ": needs Screen Recording permission…",
-                              StatusCommand::openScreenSettings));
+        menu.push_back(
+            action(std::string(state.keyScreens ? "Key screens" : "Video") + ": needs Screen Recording permission…",
+                   StatusCommand::openScreenSettings));
     }
     addSettings(state, menu);
     menu.push_back(action("About norvex", StatusCommand::about));

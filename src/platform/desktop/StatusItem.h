@@ -16,8 +16,8 @@ enum class StatusSymbol {
     exclamationTriangleFill,  // recording, microphone in trouble
     pauseCircleFill,
     recordCircleFill,
-    exclamationCircle,        // idle with a note
-    timer,                    // a decision with a deadline
+    exclamationCircle,  // idle with a note
+    timer,              // a decision with a deadline
 };
 
 // How a symbol is coloured: `plain` takes the desktop palette's text colour, the others are fixed.
@@ -27,10 +27,10 @@ enum class StatusTint { plain, gray, orange, red };
 struct StatusLook {
     StatusSymbol symbol = StatusSymbol::mark;
     StatusTint tint = StatusTint::plain;
-    std::string title;           // short text beside the symbol, e.g. " 12:04"; may be empty
+    std::string title;  // short text beside the symbol, e.g. " 12:04"; may be empty
     std::string tooltip;
     std::string accessibleName;
-    std::optional<int> badge;    // seconds of a countdown, drawn on the symbol
+    std::optional<int> badge;  // seconds of a countdown, drawn on the symbol
 
     bool operator==(const StatusLook&) const = default;
 };
@@ -47,8 +47,7 @@ public:
     virtual void show(const StatusLook& look) = 0;
 
     // Pops `entries` up as a menu at the pointer; `chosen` gets the entry picked, if any.
-    virtual void popUpMenu(const std::vector<MenuEntry>& entries,
-                           std::function<void(const MenuEntry&)> chosen) = 0;
+    virtual void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
 
     // A click on the item; `menuGesture` is true for a right click or a Ctrl+click.
     std::function<void(bool menuGesture)> onClick;

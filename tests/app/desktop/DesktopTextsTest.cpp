@@ -7,8 +7,8 @@ using namespace norvex;
 
 TEST(MicrophoneTexts, UsersAreNamedByTheCallTableThenTheInstalledEntryThenTheirId)
 {
-    const std::vector<CallAppRow> callApps = {{"us.zoom.", "Zoom"}, {"us.zoom.xos", "Zoom (not first)"},
-                                              {"org.mozilla.firefox", "Firefox"}};
+    const std::vector<CallAppRow> callApps = {
+        {"us.zoom.", "Zoom"}, {"us.zoom.xos", "Zoom (not first)"}, {"org.mozilla.firefox", "Firefox"}};
     const InstalledName installed = [](const std::string& id) -> std::optional<std::string> {
         if (id == "org.gnome.Recorder") return "Sound Recorder";
         return std::nullopt;
@@ -29,7 +29,8 @@ TEST(AboutText, VersionAndCredits)
     EXPECT_EQ(versionText("1.4", "212"), "1.4 (212)");
     EXPECT_EQ(versionText("1.4", std::nullopt), "1.4 (?)");
     EXPECT_EQ(versionText(std::nullopt, ""), "? (?)");
-    const AboutInfo about = aboutInfo("0.1.0 (?)", "https://app.norvex.example", "/home/ada/.local/state/norvex-audio.log");
+    const AboutInfo about =
+        aboutInfo("0.1.0 (?)", "https://app.norvex.example", "/home/ada/.local/state/norvex-audio.log");
     EXPECT_EQ(about.name, "norvex");
     EXPECT_EQ(about.version, "0.1.0 (?)");
     const std::string tail = "\n\nSite: app.norvex.example\nLog: /home/ada/.local/state/norvex-audio.log";

@@ -23,7 +23,8 @@ TEST(Notices, ActionsMapToTheAppsDecisionsAndOnlyBotAlreadyTakesAClick)
         {notice::callStart, "dismissed", std::nullopt},
         {notice::callStart, "", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(noticeAnswer(c.identifier, c.action), c.expected) << c.identifier << " " << c.action;
+    for (const auto& c : cases)
+        EXPECT_EQ(noticeAnswer(c.identifier, c.action), c.expected) << c.identifier << " " << c.action;
 }
 
 TEST(Notices, DecisionsStayAndOfferTheirChoices)
@@ -34,7 +35,8 @@ TEST(Notices, DecisionsStayAndOfferTheirChoices)
     EXPECT_EQ(start.content.body, "Cancel within 45 seconds and the session is deleted: nothing is kept.");
     EXPECT_EQ(start.content.actions, (std::vector<NotificationAction>{{"cancel", "Cancel and delete"}}));
 
-    for (const Notice& decision : {start, callEndNotice(), botAlreadyNotice(), botJoinedNotice(), micSilentNotice(false)}) {
+    for (const Notice& decision :
+         {start, callEndNotice(), botAlreadyNotice(), botJoinedNotice(), micSilentNotice(false)}) {
         EXPECT_FALSE(decision.content.expires) << decision.identifier;
         for (const NotificationAction& action : decision.content.actions) {
             EXPECT_TRUE(noticeAnswer(decision.identifier, action.key).has_value()) << action.key;

@@ -82,19 +82,23 @@ TEST(StatusLook, FollowsTheRecordingState)
               kRecordingName)},
         {"finishing", with(recording(), [](auto& s) { s.finishCountdown = 7; }),
          look(S::recordCircleFill, T::red, " Finishing 7", recordingTip, kRecordingName, 7)},
-        {"cancel window", with(recording(), [](auto& s) {
-             s.countdown = 30;
-             s.countdownApp = "Zoom";
-         }),
+        {"cancel window",
+         with(recording(),
+              [](auto& s) {
+                  s.countdown = 30;
+                  s.countdownApp = "Zoom";
+              }),
          look(S::timer, T::plain, " 30", "Recording the Zoom call. Click within 30 s to cancel and delete it.",
               "norvex — recording; click to cancel and delete", 30)},
         {"cancel window before the link", with({}, [](auto& s) { s.countdown = 3; }),
          look(S::timer, T::plain, " 3", "Recording the  call. Click within 3 s to cancel and delete it.",
               "norvex — recording; click to cancel and delete", 3)},
-        {"meeting bot question over the cancel window", with({}, [](auto& s) {
-             s.countdown = 20;
-             s.botAsk = 15;
-         }),
+        {"meeting bot question over the cancel window",
+         with({},
+              [](auto& s) {
+                  s.countdown = 20;
+                  s.botAsk = 15;
+              }),
          look(S::timer, T::plain, " 15",
               "Your meeting bot is already recording a call. Click within 15 s to record this one here too.",
               "norvex — your meeting bot is recording; click to record here too", 15)},

@@ -68,9 +68,9 @@ protected:
     // its earlier signals wait in this thread's event queue.
     void settle()
     {
-        QDBusMessage question = QDBusMessage::createMethodCall(
-            "org.freedesktop.Notifications", "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-            "GetCapabilities");
+        QDBusMessage question =
+            QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                           "org.freedesktop.Notifications", "GetCapabilities");
         QDBusConnection::sessionBus().call(question);
         QCoreApplication::processEvents();
     }
@@ -140,8 +140,7 @@ TEST_F(Notifications, ActionsCountOnlyFromTheServerAndForIdsStillHeld)
     const uint callStart = server->posted()[1].id;
 
     // Another program on the bus sends the same signal, broadcast and aimed at us.
-    QDBusConnection intruder =
-        QDBusConnection::connectToBus(QString::fromStdString(desktop->busAddress()), "intruder");
+    QDBusConnection intruder = QDBusConnection::connectToBus(QString::fromStdString(desktop->busAddress()), "intruder");
     QDBusMessage broadcast =
         QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
     broadcast << botAlready << QString("continue");

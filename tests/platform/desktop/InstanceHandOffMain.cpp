@@ -21,9 +21,12 @@ int main(int argc, char** argv)
         return 2;
     }
     switch (LocalInstanceChannel::handOff(QString::fromLocal8Bit(argv[1]), message)) {
-        case LocalInstanceChannel::HandOff::delivered: return 0;
-        case LocalInstanceChannel::HandOff::noInstance: return 3;
-        case LocalInstanceChannel::HandOff::tooLong: return 4;
+        case LocalInstanceChannel::HandOff::delivered:
+            return 0;
+        case LocalInstanceChannel::HandOff::noInstance:
+            return 3;
+        case LocalInstanceChannel::HandOff::tooLong:
+            return 4;
     }
     return 2;
 }

@@ -67,7 +67,8 @@ void sendRaw(const QString& path, const QByteArray& bytes)
 
 TEST(LocalInstanceChannel, ASecondLaunchHandsItsLineToTheRunningInstance)
 {
-    const std::string link = "norvex-audio://attach?session=https%3A%2F%2Fapp.norvex.example%2Fr%2Fabcdefghijklmnopqrst";
+    const std::string link =
+        "norvex-audio://attach?session=https%3A%2F%2Fapp.norvex.example%2Fr%2Fabcdefghijklmnopqrst";
     const struct {
         QStringList arguments;
         InstanceMessage expected;

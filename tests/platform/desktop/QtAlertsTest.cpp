@@ -54,10 +54,18 @@ TEST(QtAlerts, AskReturnsAtOnceAndTheAnswerComesWithTheChoice)
         EXPECT_TRUE(answers.empty());
         EXPECT_EQ(box->defaultButton(), buttonTitled(box, "Cancel"));
         switch (c.how) {
-            case Close::record: buttonTitled(box, "Record && keep")->click(); break;
-            case Close::cancel: buttonTitled(box, "Cancel")->click(); break;
-            case Close::escape: QTest::keyClick(box, Qt::Key_Escape); break;
-            case Close::closeWindow: box->close(); break;
+            case Close::record:
+                buttonTitled(box, "Record && keep")->click();
+                break;
+            case Close::cancel:
+                buttonTitled(box, "Cancel")->click();
+                break;
+            case Close::escape:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case Close::closeWindow:
+                box->close();
+                break;
         }
         runEventsUntil([&answers] { return !answers.empty(); }, std::chrono::milliseconds(5000));
         EXPECT_EQ(answers, std::vector<int>{c.expected}) << static_cast<int>(c.how);

@@ -30,7 +30,8 @@ StatusLook recording(std::string title)
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
+           std::abs(a.blue() - b.blue()) < 40;
 }
 
 // The status item on the X server, shown by the fake desktop's tray host.
@@ -60,8 +61,7 @@ TEST_F(StatusItemOnTray, TheTrayShowsTheTitleAboveTheTooltipAndTheTintedSymbol)
 {
     item->show(recording(" 1:05"));
     ASSERT_TRUE(tray->waitForItem());
-    EXPECT_EQ(tray->toolTip().value_or("?"),
-              "1:05\nRecording the call and your microphone. Click to pause or stop.");
+    EXPECT_EQ(tray->toolTip().value_or("?"), "1:05\nRecording the call and your microphone. Click to pause or stop.");
     const QImage icon = tray->icon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_TRUE(near(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(0xFF, 0x3B, 0x30)));
@@ -75,7 +75,8 @@ TEST_F(StatusItemOnTray, TheTrayShowsTheTitleAboveTheTooltipAndTheTintedSymbol)
     EXPECT_EQ(tray->toolTip().value_or("?"), "12\nRecording the Zoom call. Click within 12 s to cancel and delete it.");
     const QImage badged = tray->icon();
     ASSERT_FALSE(badged.isNull());
-    EXPECT_TRUE(near(badged.pixelColor(badged.width() * 69 / 100, badged.height() * 94 / 100), QColor(0xFF, 0x3B, 0x30)))
+    EXPECT_TRUE(
+        near(badged.pixelColor(badged.width() * 69 / 100, badged.height() * 94 / 100), QColor(0xFF, 0x3B, 0x30)))
         << "the seconds sit in a red badge";
 }
 

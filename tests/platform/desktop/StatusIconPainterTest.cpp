@@ -10,7 +10,8 @@ namespace {
 
 bool near(QColor a, QColor b)
 {
-    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 && std::abs(a.blue() - b.blue()) < 30;
+    return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
+           std::abs(a.blue() - b.blue()) < 30;
 }
 
 }  // namespace
@@ -41,10 +42,9 @@ TEST(StatusIconPainter, EverySymbolDrawsSomethingAndTheBadgeSitsLowerRight)
 {
     const StatusIconPainter painter;
     const QColor black(Qt::black);
-    for (StatusSymbol symbol :
-         {StatusSymbol::mark, StatusSymbol::ellipsisCircle, StatusSymbol::exclamationTriangleFill,
-          StatusSymbol::pauseCircleFill, StatusSymbol::recordCircleFill, StatusSymbol::exclamationCircle,
-          StatusSymbol::timer}) {
+    for (StatusSymbol symbol : {StatusSymbol::mark, StatusSymbol::ellipsisCircle, StatusSymbol::exclamationTriangleFill,
+                                StatusSymbol::pauseCircleFill, StatusSymbol::recordCircleFill,
+                                StatusSymbol::exclamationCircle, StatusSymbol::timer}) {
         const QImage image = painter.image(symbol, black, std::nullopt, 22);
         int opaque = 0;
         for (int y = 0; y < 22; ++y) {

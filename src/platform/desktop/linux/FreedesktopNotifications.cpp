@@ -16,15 +16,17 @@ const QString kService = "org.freedesktop.Notifications";
 const QString kPath = "/org/freedesktop/Notifications";
 const QString kInterface = "org.freedesktop.Notifications";
 
-QDBusMessage callOf(const QString& method) { return QDBusMessage::createMethodCall(kService, kPath, kInterface, method); }
+QDBusMessage callOf(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
 
 }  // namespace
 
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QString appName, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), appName_(std::move(appName))
 {
-    bus_.connect(kService, kPath, kInterface, "ActionInvoked", this,
-                 SLOT(actionInvoked(uint, QString, QDBusMessage)));
+    bus_.connect(kService, kPath, kInterface, "ActionInvoked", this, SLOT(actionInvoked(uint, QString, QDBusMessage)));
     bus_.connect(kService, kPath, kInterface, "NotificationClosed", this,
                  SLOT(notificationClosed(uint, uint, QDBusMessage)));
     serverWatcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);

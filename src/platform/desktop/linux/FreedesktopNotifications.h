@@ -23,8 +23,8 @@ namespace norvex {
 class FreedesktopNotifications final : public QObject, public NotificationCenter {
     Q_OBJECT
 public:
-    explicit FreedesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                      QString appName = "norvex", QObject* parent = nullptr);
+    explicit FreedesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus(), QString appName = "norvex",
+                                      QObject* parent = nullptr);
     ~FreedesktopNotifications() override;
 
     void start() override;
@@ -39,8 +39,8 @@ private:
     // What the app holds of one identifier's notification.
     struct Held {
         uint serverId = 0;
-        QString server;                   // the unique bus name that handed out serverId
-        bool posting = false;             // a Notify is on its way; its id is not known yet
+        QString server;                    // the unique bus name that handed out serverId
+        bool posting = false;              // a Notify is on its way; its id is not known yet
         std::optional<Notification> next;  // posted meanwhile: sent once the id is known
         bool removeWanted = false;         // removed meanwhile: closed once the id is known
     };

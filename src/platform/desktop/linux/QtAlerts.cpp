@@ -12,7 +12,10 @@ namespace norvex {
 namespace {
 
 // "&" on a button marks a mnemonic; the text must show as it is.
-QString buttonText(const std::string& title) { return QString::fromStdString(title).replace('&', "&&"); }
+QString buttonText(const std::string& title)
+{
+    return QString::fromStdString(title).replace('&', "&&");
+}
 
 }  // namespace
 

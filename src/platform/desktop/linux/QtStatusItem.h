@@ -4,8 +4,8 @@
 #include "platform/desktop/linux/StatusIconPainter.h"
 
 #include <QColor>
-#include <QObject>
 #include <QMenu>
+#include <QObject>
 #include <QPointer>
 
 #include <memory>

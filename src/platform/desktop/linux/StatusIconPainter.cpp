@@ -20,13 +20,20 @@ const QColor kRed(0xFF, 0x3B, 0x30);
 const char* fileOf(StatusSymbol symbol)
 {
     switch (symbol) {
-        case StatusSymbol::mark: return ":/status/mark.svg";
-        case StatusSymbol::ellipsisCircle: return ":/status/ellipsis-circle.svg";
-        case StatusSymbol::exclamationTriangleFill: return ":/status/exclamation-triangle-fill.svg";
-        case StatusSymbol::pauseCircleFill: return ":/status/pause-circle-fill.svg";
-        case StatusSymbol::recordCircleFill: return ":/status/record-circle-fill.svg";
-        case StatusSymbol::exclamationCircle: return ":/status/exclamation-circle.svg";
-        case StatusSymbol::timer: return ":/status/timer.svg";
+        case StatusSymbol::mark:
+            return ":/status/mark.svg";
+        case StatusSymbol::ellipsisCircle:
+            return ":/status/ellipsis-circle.svg";
+        case StatusSymbol::exclamationTriangleFill:
+            return ":/status/exclamation-triangle-fill.svg";
+        case StatusSymbol::pauseCircleFill:
+            return ":/status/pause-circle-fill.svg";
+        case StatusSymbol::recordCircleFill:
+            return ":/status/record-circle-fill.svg";
+        case StatusSymbol::exclamationCircle:
+            return ":/status/exclamation-circle.svg";
+        case StatusSymbol::timer:
+            return ":/status/timer.svg";
     }
     return ":/status/mark.svg";
 }
@@ -51,10 +58,9 @@ void drawBadge(QPainter& painter, int number, int sizePx)
 
 StatusIconPainter::StatusIconPainter()
 {
-    for (StatusSymbol symbol :
-         {StatusSymbol::mark, StatusSymbol::ellipsisCircle, StatusSymbol::exclamationTriangleFill,
-          StatusSymbol::pauseCircleFill, StatusSymbol::recordCircleFill, StatusSymbol::exclamationCircle,
-          StatusSymbol::timer}) {
+    for (StatusSymbol symbol : {StatusSymbol::mark, StatusSymbol::ellipsisCircle, StatusSymbol::exclamationTriangleFill,
+                                StatusSymbol::pauseCircleFill, StatusSymbol::recordCircleFill,
+                                StatusSymbol::exclamationCircle, StatusSymbol::timer}) {
         QFile file(fileOf(symbol));
         if (file.open(QIODevice::ReadOnly)) svgs_[symbol] = file.readAll();
     }
@@ -63,10 +69,14 @@ StatusIconPainter::StatusIconPainter()
 QColor StatusIconPainter::colorOf(StatusTint tint, const QPalette& palette)
 {
     switch (tint) {
-        case StatusTint::plain: return palette.color(QPalette::Active, QPalette::WindowText);
-        case StatusTint::gray: return kGray;
-        case StatusTint::orange: return kOrange;
-        case StatusTint::red: return kRed;
+        case StatusTint::plain:
+            return palette.color(QPalette::Active, QPalette::WindowText);
+        case StatusTint::gray:
+            return kGray;
+        case StatusTint::orange:
+            return kOrange;
+        case StatusTint::red:
+            return kRed;
     }
     return palette.color(QPalette::Active, QPalette::WindowText);
 }
