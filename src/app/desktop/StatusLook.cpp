@@ -74,6 +74,17 @@ std::string stateTooltip(const StatusState& state)
     return (state.note ? *state.note + "\n" : "") + "Click to record the meeting — all sides. Right-click for more.";
 }
 
+// A decision with a deadline takes the item over: the timer, and the seconds left as title and badge.
+void showDeadline(StatusLook& look, int seconds, std::string accessibleName, std::string tooltip)
+{
+    look.symbol = StatusSymbol::timer;
+    look.tint = StatusTint::plain;
+    look.accessibleName = std::move(accessibleName);
+    look.title = " " + std::to_string(seconds);
+    look.badge = seconds;
+    look.tooltip = std::move(tooltip);
+}
+
 }  // namespace
 
 StatusLook statusLook(const StatusState& state)
@@ -86,22 +97,14 @@ StatusLook statusLook(const StatusState& state)
 
     if (state.botAsk) {
         const std::string seconds = std::to_string(*state.botAsk);
-        look.symbol = StatusSymbol::timer;
-        look.tint = StatusTint::plain;
-        look.accessibleName = "norvex — your meeting bot is recording; click to record here too";
-        look.title = " " + seconds;
-        look.badge = state.botAsk;
-        look.tooltip =
-            "Your meeting bot is already recording a call. Click within " + seconds + " s to record this one here too.";
+        showDeadline(look, *state.botAsk, "norvex — your meeting bot is recording; click to record here too",
+                     "Your meeting bot is already recording a call. Click within " + seconds +
+                         " s to record this one here too.");
     } else if (state.countdown) {
         const std::string seconds = std::to_string(*state.countdown);
-        look.symbol = StatusSymbol::timer;
-        look.tint = StatusTint::plain;
-        look.accessibleName = "norvex — recording; click to cancel and delete";
-        look.title = " " + seconds;
-        look.badge = state.countdown;
-        look.tooltip = "Recording the " + state.countdownApp.value_or("") + " call. Click within " + seconds +
-                       " s to cancel and delete it.";
+        showDeadline(look, *state.countdown, "norvex — recording; click to cancel and delete",
+                     "Recording the " + state.countdownApp.value_or("") + " call. Click within " + seconds +
+                         " s to cancel and delete it.");
     } else {
         look.tooltip = stateTooltip(state);
     }
