@@ -1,7 +1,7 @@
 #include "support/PrivateDisplay.h"
 
 #include "support/StopProcess.h"
-#include "support/WaitUntil.h"
+#include "support/TestEnvironment.h"
 
 #include <xcb/xcb.h>
 
@@ -128,7 +128,7 @@ bool PrivateDisplay::startWindowManager()
         error_ = "openbox did not start";
         return false;
     }
-    if (!waitUntil([this] { return windowManagerRunning(name_); }, std::chrono::milliseconds(START_LIMIT_MS))) {
+    if (!runEventsUntil([this] { return windowManagerRunning(name_); }, std::chrono::milliseconds(START_LIMIT_MS))) {
         error_ = "openbox did not take the display";
         return false;
     }

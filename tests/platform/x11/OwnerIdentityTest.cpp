@@ -6,7 +6,6 @@
 #include "support/PrivateDisplay.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
-#include "support/WaitUntil.h"
 #include "util/SerialQueue.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +29,7 @@ TEST(OwnerIdentityTest, ARecordingWindowCopiedAsZoomIsZoomToBothBackends)
     auto connection = PulseConnection::create(std::make_shared<SerialQueue>("norvex.pulse-retry"));
     PulseCaptureClients clients(connection);
     std::optional<std::string> recordingId;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runEventsUntil([&] {
         for (const auto& client : clients.captureClients()) {
             if (client.processId == window.pid()) recordingId = client.bundleId;
         }
