@@ -40,7 +40,7 @@ TEST(FrameFitTest, PicturesKeepTheirAspectInTheVideo)
 {
     struct Case {
         int sourceWidth, sourceHeight, videoWidth, videoHeight;
-        FitRect fit;
+        QRect fit;
     };
     const Case cases[] = {
         {1920, 1080, 1280, 720, {0, 0, 1280, 720}},  {1000, 1000, 1280, 720, {280, 0, 720, 720}},
