@@ -110,6 +110,25 @@ TEST(FfmpegVideoWriterTest, FramesOfAnotherSizeAreFittedOnBlackAndLateFramesDrop
     EXPECT_TRUE(near(first->pixelColor(620, 180), Qt::black));
 }
 
+TEST(FfmpegVideoWriterTest, TheSmallestVideoTakesATinyPicture)
+{
+    const std::string path = videoPath("tiny.mp4");
+    FfmpegVideoWriters writers;
+    auto writer = writers.create(path, VideoSettings{2, 2});
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->start(0));
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::white);
+    ASSERT_TRUE(writer->append({dot, 0}));
+    ASSERT_TRUE(writer->append({movingPicture(3, 1, 2), 100}));
+    ASSERT_TRUE(writer->finish(Millis(30000)));
+    const auto facts = readVideoFile(path);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->width, 2);
+    EXPECT_EQ(facts->height, 2);
+    EXPECT_EQ(facts->frameTimesMs.size(), 2u);
+}
+
 TEST(FfmpegVideoWriterTest, RefusesWhatCannotBeWritten)
 {
     FfmpegVideoWriters writers;
