@@ -15,13 +15,14 @@ protected:
         store->onPref = [this](Pref pref, bool on) { told.emplace_back(pref, on); };
         site.http->reply("GET", site.site("/api/me"), answered(kAccountReply));
     }
-    // The requests since the last call, as "METHOD url body"; each also checked for its keys.
+    // The requests since the last call, as "METHOD url body"; each also checked for its keys and time-out.
     std::vector<std::string> takeRequests()
     {
         std::vector<std::string> out;
         for (const HttpRequest& request : site.http->requests()) {
             EXPECT_EQ(FakeHttpClient::header(request, "Authorization"), "Bearer device-key") << request.url;
             EXPECT_FALSE(FakeHttpClient::hasHeader(request, "X-Norvex-Claim-Key")) << request.url;
+            EXPECT_EQ(request.timeout, std::chrono::milliseconds(30000)) << request.url;
             out.push_back(request.method + " " + request.url + (request.body ? " " + *request.body : ""));
         }
         site.http->clearRequests();
