@@ -16,9 +16,16 @@ public:
 
     std::pair<std::string, std::string> next(const SessionModel& model)
     {
+        // As a site does: a number after each snapshot, then numbered patches.
+        if (!synced_) {
+            synced_ = true;
+            return {"sync", Json::compact({{"patchSeq", seq_}})};
+        }
         const int roll = pick(100);
-        if (roll < 3 || model.patchSeq < 0) return {"", Json::compact(snapshot())};
-        if (roll < 5) return {"sync", Json::compact({{"patchSeq", model.patchSeq}})};
+        if (roll < 3) {
+            synced_ = false;
+            return {"", Json::compact(snapshot())};
+        }
         if (roll < 65) return {"patch", Json::compact(patch(model))};
         if (roll < 80) return {"turn", Json::compact(turn())};
         if (roll < 97) return {"partial", Json::compact(partial())};
@@ -102,8 +109,8 @@ private:
                 append[key] = {{"from", from}, {"items", list(key)}};
             }
         }
-        const std::int64_t seq = model.patchSeq + (pick(30) ? 1 : 3);
-        return {{"patchSeq", seq}, {"set", set}, {"append", append}};
+        seq_ += pick(30) ? 1 : 3;
+        return {{"patchSeq", seq_}, {"set", set}, {"append", append}};
     }
 
     Json::Value partial()
@@ -114,6 +121,8 @@ private:
     }
 
     std::mt19937 random_;
+    std::int64_t seq_ = 0;  // the site's patch number
+    bool synced_ = false;
 };
 
 }  // namespace

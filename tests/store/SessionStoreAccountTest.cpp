@@ -1,4 +1,7 @@
+#include "store/ActionOutcomes.h"
 #include "store/StoreFixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace norvex;
 using namespace norvex::test;
@@ -12,6 +15,7 @@ class AccountSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(site.keys->store("device-key"));
         store->onPref = [this](Pref pref, bool on) { told.emplace_back(pref, on); };
         site.http->reply("GET", site.site("/api/me"), answered(kAccountReply));
     }
@@ -32,7 +36,8 @@ protected:
 
     StoreFixture site;
     // A claimed session: the account's settings must still go without the claim.
-    std::shared_ptr<SessionStore> store = site.makeStore(false, std::string("claim-key"));
+    std::shared_ptr<SessionStore> store =
+        site.make(site.session(false, std::string("claim-key")), std::string("me@mail.example"));
     std::vector<std::pair<Pref, bool>> told;
 };
 

@@ -1,4 +1,7 @@
+#include "store/ActionOutcomes.h"
 #include "store/StoreFixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace norvex;
 using namespace norvex::test;
@@ -11,6 +14,7 @@ const char* const kSharingOff = "Sharing is off for this whiteboard. Turn it on 
 
 class BoardTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(site.keys->store("device-key")); }
     // Runs one action on a fresh store and gives what it sent, as "METHOD url".
     std::vector<std::string> act(const std::function<void(SessionStore&)>& action)
     {
@@ -24,7 +28,8 @@ protected:
 
     StoreFixture site;
     // Owned by the account, and still holding its claim, so the claim's absence on the share read shows.
-    std::shared_ptr<SessionStore> store = site.makeStore(true, std::string("claim-key"));
+    std::shared_ptr<SessionStore> store =
+        site.make(site.session(true, std::string("claim-key")), std::string("me@mail.example"));
 };
 
 }  // namespace
@@ -40,8 +45,9 @@ TEST_F(BoardTest, OnlyAnOwningAccountMayUseThem)
         const char* name;
         std::shared_ptr<SessionStore> store;
     } guarded[] = {
-        {"no account", site.makeStore(true, std::nullopt, std::nullopt)},
-        {"claimed, not owned", site.makeStore(false, std::string("claim-key"))},
+        {"no account", site.make(site.session(true, std::nullopt), std::nullopt)},
+        {"claimed, not owned",
+         site.make(site.session(false, std::string("claim-key")), std::string("me@mail.example"))},
         {"the idle window", SessionStore::createIdle(site.services(), ORIGINS[0], std::string("me@mail.example"))},
     };
     for (const auto& g : guarded) {

@@ -1,4 +1,7 @@
+#include "store/ActionOutcomes.h"
 #include "store/StoreFixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace norvex;
 using namespace norvex::test;
@@ -38,7 +41,7 @@ protected:
     Json::Value sentAgents() const { return site.lastBody().value("agents", Json::Value()); }
 
     StoreFixture site;
-    std::shared_ptr<SessionStore> store = site.makeStore(true);
+    std::shared_ptr<SessionStore> store = site.make(site.session(true, std::nullopt), std::string("me@mail.example"));
 };
 
 }  // namespace
@@ -87,7 +90,7 @@ TEST_F(AgentSetupTest, EachLoadingStepFailsInItsOwnWay)
         fresh.http->reply("GET", fresh.site("/api/agents"), outcome.result);
         fresh.http->reply("GET", fresh.site("/api/me/connected"), answered(kConnected));
         fresh.http->reply("GET", fresh.runs("/agents"), answered(kAgents));
-        auto store = fresh.makeStore(true);
+        auto store = fresh.make(fresh.session(true, std::nullopt), std::string("me@mail.example"));
         store->openSetup();
         fresh.settle();
         const bool failed = !outcome.failure.empty();
@@ -104,7 +107,7 @@ TEST_F(AgentSetupTest, EachLoadingStepFailsInItsOwnWay)
         fresh.http->reply("GET", fresh.site("/api/agents"), answered(kSetup));
         fresh.http->reply("GET", fresh.site("/api/me/connected"), outcome.result);
         fresh.http->reply("GET", fresh.runs("/agents"), answered(kAgents));
-        auto store = fresh.makeStore(true);
+        auto store = fresh.make(fresh.session(true, std::nullopt), std::string("me@mail.example"));
         store->openSetup();
         fresh.settle();
         EXPECT_EQ(store->setupError(), "");
@@ -127,7 +130,7 @@ TEST_F(AgentSetupTest, EachLoadingStepFailsInItsOwnWay)
 
 TEST_F(AgentSetupTest, ASessionNeitherClaimedNorOwnedNeverAsksForItsAgents)
 {
-    auto notOurs = site.makeStore(false, std::nullopt);
+    auto notOurs = site.make(site.session(false, std::nullopt), std::string("me@mail.example"));
     notOurs->openSetup();
     site.settle();
     EXPECT_EQ(site.sent(),
@@ -135,7 +138,7 @@ TEST_F(AgentSetupTest, ASessionNeitherClaimedNorOwnedNeverAsksForItsAgents)
     EXPECT_FALSE(notOurs->setupLoading());
 
     site.http->clearRequests();
-    auto claimed = site.makeStore(false, std::string("claim-key"));
+    auto claimed = site.make(site.session(false, std::string("claim-key")), std::string("me@mail.example"));
     claimed->openSetup();
     site.settle();
     ASSERT_EQ(site.sent().size(), 3u);
@@ -317,7 +320,7 @@ TEST_F(AgentSetupTest, AListNeverReadIsNeverSaved)
         fresh.http->reply("GET", fresh.site("/api/agents"), answered(kSetup));
         fresh.http->reply("GET", fresh.site("/api/me/connected"), answered(kConnected));
         fresh.http->reply("GET", fresh.runs("/agents"), c.agents);
-        auto store = fresh.makeStore(true);
+        auto store = fresh.make(fresh.session(true, std::nullopt), std::string("me@mail.example"));
         store->openSetup();
         fresh.settle();
         fresh.http->clearRequests();

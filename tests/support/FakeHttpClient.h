@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -78,6 +79,24 @@ public:
         std::vector<HttpRequest> waiting;
         for (const Pending& pending : pending_) waiting.push_back(pending.request);
         return waiting;
+    }
+
+    // Answers the oldest held request for "METHOD url", in whatever order the test likes; false
+    // when none is held.
+    bool answer(const std::string& method, const std::string& url, HttpResult result)
+    {
+        Pending next;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            const auto found = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& held) {
+                return held.request.method == method && held.request.url == url;
+            });
+            if (found == pending_.end()) return false;
+            next = std::move(*found);
+            pending_.erase(found);
+        }
+        next.done(std::move(result));
+        return true;
     }
 
     std::vector<HttpRequest> requests() const
