@@ -330,6 +330,9 @@ private:
     void loadAccountRecord(AccountRecord record);
     void applyAccountRecord(AccountRecord record, const Json::Value* reply);
     void saveTavikSetting(const std::string& path, const Json::Value& body, const std::string& savedText);
+    // `keep` stores the record the answer carries; false when it carries none, which reads it again.
+    void saveAccountRecord(const std::string& path, const Json::Value& body, AccountRecord record,
+                           std::function<bool(SessionStore&, const Json::Value* reply)> keep);
 
     // Whiteboard and documents.
     bool mayOpenBoard() const;

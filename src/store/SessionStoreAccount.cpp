@@ -119,48 +119,47 @@ void SessionStore::applyAccountRecord(AccountRecord record, const Json::Value* r
     }
 }
 
-void SessionStore::saveAfterMeeting(const Json::Value& body)
+void SessionStore::saveAccountRecord(const std::string& path, const Json::Value& body, AccountRecord record,
+                                     std::function<bool(SessionStore&, const Json::Value* reply)> keep)
 {
-    send(Hold::strong, accountApi(), "PUT", kMe + "/after-meeting", body, kTimeoutSeconds,
-         [](SessionStore& store, ApiResult result) {
+    send(Hold::strong, accountApi(), "PUT", kMe + path, body, kTimeoutSeconds,
+         [record, keep = std::move(keep)](SessionStore& store, ApiResult result) {
              if (!result.ok()) {
                  store.flash(failureText(result));
-                 store.loadAfterMeeting();
-                 return;
+             } else {
+                 const auto reply = answerObject(result);
+                 if (keep(store, reply ? &*reply : nullptr)) return;
              }
-             const auto reply = answerObject(result);
-             std::optional<AfterMeeting> saved = AfterMeeting::fromJson(reply ? &*reply : nullptr);
-             if (!saved) {
-                 store.loadAfterMeeting();
-                 return;
-             }
-             // An answer without servers keeps the ones already listed.
-             if (saved->servers.empty() && store.accountSettings_.afterMeeting)
-                 saved->servers = store.accountSettings_.afterMeeting->servers;
-             store.assign(store.accountSettings_.afterMeeting, std::move(saved), &SessionStore::accountSettingsChanged);
+             // A failure, or an answer without the record: show what the site holds.
+             store.loadAccountRecord(record);
          });
+}
+
+void SessionStore::saveAfterMeeting(const Json::Value& body)
+{
+    saveAccountRecord(
+        "/after-meeting", body, AccountRecord::afterMeeting, [](SessionStore& store, const Json::Value* reply) {
+            std::optional<AfterMeeting> saved = AfterMeeting::fromJson(reply);
+            if (!saved) return false;
+            // An answer without servers keeps the ones already listed.
+            if (saved->servers.empty() && store.accountSettings_.afterMeeting)
+                saved->servers = store.accountSettings_.afterMeeting->servers;
+            store.assign(store.accountSettings_.afterMeeting, std::move(saved), &SessionStore::accountSettingsChanged);
+            return true;
+        });
 }
 
 void SessionStore::saveRouter(std::int64_t sec)
 {
-    send(
-        Hold::strong, accountApi(), "PUT", kMe + "/router", Json::Value{{"sec", sec}}, kTimeoutSeconds,
-        [](SessionStore& store, ApiResult result) {
-            if (!result.ok()) {
-                store.flash(failureText(result));
-                store.loadRouter();
-                return;
-            }
-            const auto reply = answerObject(result);
-            std::optional<RouterPace> saved = RouterPace::fromJson(reply ? &*reply : nullptr);
-            if (!saved) {
-                store.loadRouter();
-                return;
-            }
+    saveAccountRecord(
+        "/router", Json::Value{{"sec", sec}}, AccountRecord::router, [](SessionStore& store, const Json::Value* reply) {
+            std::optional<RouterPace> saved = RouterPace::fromJson(reply);
+            if (!saved) return false;
             // The site's interval, which may differ from the one asked for.
             const std::int64_t savedSec = saved->sec;
             store.assign(store.accountSettings_.router, std::move(saved), &SessionStore::accountSettingsChanged);
             store.flash("Saved. Sessions check every " + std::to_string(savedSec) + " seconds, running ones included.");
+            return true;
         });
 }
 
