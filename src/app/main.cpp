@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ProbeMode.h"
 #include "audio/EchoGate.h"
+#include "capture/KeyScreenPicker.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv)
         case Mode::SelfTest:
             return 1;
         case Mode::SelfCheck:
-            return notBuiltYet("--selfcheck");
+            KeyScreenPicker::selfCheck();
         case Mode::Demo:
             return notBuiltYet("--demo");
         case Mode::StreamTest:
