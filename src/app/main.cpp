@@ -40,8 +40,10 @@ int main(int argc, char** argv)
 
     // Windows only for the modes that show them; the TLS step needs the application object.
     std::unique_ptr<QCoreApplication> application;
-    if (mode == Mode::Normal || mode == Mode::Demo) application = std::make_unique<QApplication>(argc, argv);
-    else application = std::make_unique<QCoreApplication>(argc, argv);
+    if (mode == Mode::Normal || mode == Mode::Demo)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     trustCertificatesFromEnvironment();
 
     switch (mode) {

@@ -25,7 +25,8 @@ std::optional<Grid> KeyScreens::grid(const QImage& picture)
         int* row = sums.data() + (y / kBlock) * KeyScreenPicker::kGridColumns;
         for (int x = 0; x < kThumbWidth; ++x) row[x / kBlock] += line[x];
     }
-    for (int i = 0; i < KeyScreenPicker::kGridCells; ++i) cells[i] = static_cast<std::uint8_t>(sums[i] / (kBlock * kBlock));
+    for (int i = 0; i < KeyScreenPicker::kGridCells; ++i)
+        cells[i] = static_cast<std::uint8_t>(sums[i] / (kBlock * kBlock));
     return cells;
 }
 

@@ -24,8 +24,7 @@ bool PageCrop::selfCheck()
     const auto downscaled = rect(page, 1000, 625);
     expect(downscaled && downscaled->y == 61, "downscaled");
     expect(rect({90, 40, 1500, 960}, 2880, 1800) == PixelRect{0, 0, 2880, 1800}, "clamped to the image");
-    expect(rect({100.2, 138.3, 1439.9, 811.8}, 2880, 1800) == PixelRect{0, 176, 2880, 1624},
-           "fractions round outward");
+    expect(rect({100.2, 138.3, 1439.9, 811.8}, 2880, 1800) == PixelRect{0, 176, 2880, 1624}, "fractions round outward");
     expect(!rect({100, 138, 100, 100}, 2880, 1800), "a small frame is not the page");
     expect(!rect({5000, 5000, 800, 600}, 2880, 1800), "outside the window");
     expect(!rect({0, 0, 0, 0}, 2880, 1800), "empty");

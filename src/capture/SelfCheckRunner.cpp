@@ -19,7 +19,10 @@ namespace norvex {
 
 namespace {
 
-Grid filled(std::uint8_t value) { return Grid(KeyScreenPicker::kGridCells, value); }
+Grid filled(std::uint8_t value)
+{
+    return Grid(KeyScreenPicker::kGridCells, value);
+}
 
 // The first `count` cells `head`, the rest `rest`.
 Grid split(int count, std::uint8_t head, std::uint8_t rest)
@@ -67,16 +70,11 @@ std::vector<PickerCase> pickerCases()
 std::vector<NamedCheck> componentChecks()
 {
     return {
-        {"key screens", &KeyScreens::selfCheck},
-        {"video recorder", &VideoRecorder::selfCheck},
-        {"session model", &SessionModel::selfCheck},
-        {"mic silence guard", &MicSilenceGuard::selfCheck},
-        {"jitter buffer", &JitterBuffer::selfCheck},
-        {"echo gate, voice agent", &EchoGate::agentCheck},
-        {"resampler", &Resampler::selfCheck},
-        {"owner voice", &OwnerVoice::selfCheck},
-        {"page crop", &PageCrop::selfCheck},
-        {"pre-roll", &PreRollBuffer::selfCheck},
+        {"key screens", &KeyScreens::selfCheck},     {"video recorder", &VideoRecorder::selfCheck},
+        {"session model", &SessionModel::selfCheck}, {"mic silence guard", &MicSilenceGuard::selfCheck},
+        {"jitter buffer", &JitterBuffer::selfCheck}, {"echo gate, voice agent", &EchoGate::agentCheck},
+        {"resampler", &Resampler::selfCheck},        {"owner voice", &OwnerVoice::selfCheck},
+        {"page crop", &PageCrop::selfCheck},         {"pre-roll", &PreRollBuffer::selfCheck},
     };
 }
 
@@ -99,7 +97,8 @@ bool runSelfCheck(const std::vector<PickerCase>& cases, const std::vector<NamedC
     }
     if (passed) {
         passed = pickerFailures == 0 && KeyScreenPicker::share(filled(1), filled(1)) == 0.0 &&
-                 KeyScreenPicker::share(filled(1), filled(100)) == 1.0 && KeyScreenPicker::share(Grid{}, Grid{1}) == 1.0;
+                 KeyScreenPicker::share(filled(1), filled(100)) == 1.0 &&
+                 KeyScreenPicker::share(Grid{}, Grid{1}) == 1.0;
     }
     out << (passed ? "ok" : "FAIL") << '\n' << std::flush;
     return passed;

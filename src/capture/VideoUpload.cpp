@@ -34,8 +34,7 @@ bool isSessionToken(const std::string& token)
 // The upload address, only for a site the key may go to and a token that cannot leave its path.
 std::optional<std::string> uploadAddress(const std::string& site, const std::string& token)
 {
-    if (std::find(ORIGINS.begin(), ORIGINS.end(), site) == ORIGINS.end() || !isSessionToken(token))
-        return std::nullopt;
+    if (std::find(ORIGINS.begin(), ORIGINS.end(), site) == ORIGINS.end() || !isSessionToken(token)) return std::nullopt;
     const std::string address = site + "/api/live/" + token + "/media/video";
     if (!QUrl(QString::fromStdString(address), QUrl::StrictMode).isValid()) return std::nullopt;
     return address;
