@@ -9,6 +9,8 @@
 namespace norvex {
 
 namespace {
+constexpr double kSmallestWidth = 400;
+constexpr double kSmallestHeight = 300;
 // The process that renders a web page's media belongs to the browser whose windows show it.
 const std::string kWebKitProcess = "com.apple.WebKit.";
 const std::string kWebKitBrowser = "com.apple.Safari";
@@ -18,6 +20,28 @@ std::optional<std::string> KeyScreens::windowPrefix(const CallDetector::Call& ca
 {
     if (call.bundle.starts_with(kWebKitProcess)) return kWebKitBrowser;
     if (const CallDetector::App* app = CallDetector::appFor(call.bundle)) return std::string(app->prefix);
+    return std::nullopt;
+}
+
+std::optional<WindowInfo> KeyScreens::pick(const std::vector<WindowInfo>& windows, const std::vector<WindowId>& front,
+                                           const std::string& prefix, std::optional<WindowId> keep)
+{
+    std::vector<const WindowInfo*> candidates;
+    std::vector<WindowSummary> summaries;
+    for (const WindowInfo& window : windows) {
+        if (window.layer != 0 || !(window.frame.width >= kSmallestWidth && window.frame.height >= kSmallestHeight))
+            continue;
+        if (!window.ownerBundleId || !window.ownerBundleId->starts_with(prefix)) continue;
+        // Our own windows are never the meeting.
+        if (window.title && QString::fromStdString(*window.title).contains("norvex", Qt::CaseInsensitive)) continue;
+        candidates.push_back(&window);
+        summaries.push_back(WindowSummary{window.id, window.title, window.onScreen});
+    }
+    const std::optional<std::uint32_t> chosen = choose(summaries, front, keep);
+    if (!chosen) return std::nullopt;
+    for (const WindowInfo* window : candidates) {
+        if (window->id == *chosen) return *window;
+    }
     return std::nullopt;
 }
 

@@ -43,7 +43,7 @@ bool PageCrop::isChromium(std::string_view bundle)
                        [&](std::string_view prefix) { return bundle.starts_with(prefix); });
 }
 
-std::optional<PixelRect> PageCrop::pixelRect(const PointRect& content, const PointRect& window, int imageWidth,
+std::optional<PixelRect> PageCrop::pixelRect(const ScreenRect& content, const ScreenRect& window, int imageWidth,
                                              int imageHeight)
 {
     // Written so that NaN fails every test as well.
@@ -65,11 +65,11 @@ std::optional<PixelRect> PageCrop::pixelRect(const PointRect& content, const Poi
     return rect;
 }
 
-std::optional<PointRect> PageCrop::fixedInsetContent(std::string_view bundle, const PointRect& window)
+std::optional<ScreenRect> PageCrop::fixedInsetContent(std::string_view bundle, const ScreenRect& window)
 {
     const std::optional<double> inset = topInset(bundle);
     if (!inset) return std::nullopt;
-    return PointRect{window.x + 1, window.y + *inset, window.width - 2, window.height - *inset - 1};
+    return ScreenRect{window.x + 1, window.y + *inset, window.width - 2, window.height - *inset - 1};
 }
 
 }  // namespace norvex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/ScreenGeometry.h"
+#include "capture/PixelRect.h"
 
 #include <array>
 #include <optional>
@@ -24,12 +24,12 @@ public:
 
     // The picture's pixels that show `content` of `window` (both in points), rounded outward and
     // clipped to the picture; none unless it is at least 200 × 200 pixels and 30% of the picture.
-    static std::optional<PixelRect> pixelRect(const PointRect& content, const PointRect& window, int imageWidth,
+    static std::optional<PixelRect> pixelRect(const ScreenRect& content, const ScreenRect& window, int imageWidth,
                                               int imageHeight);
 
     // The page by the fixed rule: one point off the sides and the bottom, the browser's bars off
     // the top. None for anything but a browser.
-    static std::optional<PointRect> fixedInsetContent(std::string_view bundle, const PointRect& window);
+    static std::optional<ScreenRect> fixedInsetContent(std::string_view bundle, const ScreenRect& window);
 
     // The built-in cases; on a failure prints "FAIL page crop: " and the failed labels.
     static bool selfCheck();

@@ -9,13 +9,13 @@ namespace norvex {
 
 bool PageCrop::selfCheck()
 {
-    const PointRect window{100, 50, 1440, 900};
-    const PointRect page{100, 138, 1440, 812};
+    const ScreenRect window{100, 50, 1440, 900};
+    const ScreenRect page{100, 138, 1440, 812};
     std::vector<std::string> failed;
     auto expect = [&](bool passed, std::string label) {
         if (!passed) failed.push_back(std::move(label));
     };
-    auto rect = [&](const PointRect& content, int width, int height) {
+    auto rect = [&](const ScreenRect& content, int width, int height) {
         return pixelRect(content, window, width, height);
     };
 

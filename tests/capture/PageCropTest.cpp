@@ -18,8 +18,8 @@ TEST(PageCrop, PixelRectRefusesWhatIsNotAPage)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const PointRect window{100, 50, 1440, 900};
-    const PointRect page{100, 138, 1440, 812};
+    const ScreenRect window{100, 50, 1440, 900};
+    const ScreenRect page{100, 138, 1440, 812};
     EXPECT_FALSE(PageCrop::pixelRect(page, {100, 50, nan, 900}, 2880, 1800));
     EXPECT_FALSE(PageCrop::pixelRect({nan, 138, 1440, 812}, window, 2880, 1800));
     EXPECT_FALSE(PageCrop::pixelRect(page, window, 0, 1800));
@@ -33,9 +33,9 @@ TEST(PageCrop, PixelRectRefusesWhatIsNotAPage)
 
 TEST(PageCrop, FixedInsetsByBrowser)
 {
-    const PointRect window{0, 0, 1000, 800};
-    EXPECT_EQ(PageCrop::fixedInsetContent("org.mozilla.firefox", window), (PointRect{1, 75, 998, 724}));
-    EXPECT_EQ(PageCrop::fixedInsetContent("company.thebrowser.Browser", window), (PointRect{1, 30, 998, 769}));
+    const ScreenRect window{0, 0, 1000, 800};
+    EXPECT_EQ(PageCrop::fixedInsetContent("org.mozilla.firefox", window), (ScreenRect{1, 75, 998, 724}));
+    EXPECT_EQ(PageCrop::fixedInsetContent("company.thebrowser.Browser", window), (ScreenRect{1, 30, 998, 769}));
     EXPECT_EQ(PageCrop::fixedInsetContent("company.thebrowser.other", window), std::nullopt);
 }
 

@@ -1,18 +1,10 @@
 #pragma once
 
+#include "platform/ScreenRect.h"
+
 #include <string>
 
 namespace norvex {
-
-// A rectangle in screen points: origin at the top-left of the screen space, y growing downwards.
-// On X11 a point is a pixel, but page areas and scaled pictures bring fractions.
-struct PointRect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool operator==(const PointRect&) const = default;
-};
 
 // A rectangle of a picture's pixels, origin at its top-left.
 struct PixelRect {
