@@ -41,8 +41,16 @@ private:
         size_t record;  // index into the site's sockets
     };
 
+    // A request whose body is still arriving.
+    struct Incoming {
+        bool headRead = false;
+        FakeSite::Request request;
+        qsizetype bodyLength = 0;
+    };
+
     void acceptConnections();
-    void readRequest(QSslSocket* socket);
+    void readRequest(QSslSocket* socket, Incoming& incoming);
+    bool refuseUpgrade(QSslSocket* socket, const FakeSite::Request& request);
     void answer(QSslSocket* socket, const FakeSite::Request& request);
     void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next, bool keepOpen,
