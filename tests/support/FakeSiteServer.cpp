@@ -134,7 +134,9 @@ void FakeSiteServer::readRequest(QSslSocket* socket, Incoming& incoming)
     // The body is taken as it arrives, and answered only once it is whole.
     FakeSite::Request& request = incoming.request;
     const qsizetype missing = incoming.bodyLength - qsizetype(request.body.size());
-    if (missing > 0) request.body += socket->read(missing).toStdString();
+    // Only what has arrived: a read of the whole missing length would allocate all of it each time.
+    const qint64 ready = std::min<qint64>(missing, socket->bytesAvailable());
+    if (ready > 0) request.body += socket->read(ready).toStdString();
     if (qsizetype(request.body.size()) < incoming.bodyLength) return;
     disconnect(socket, &QSslSocket::readyRead, this, nullptr);
     {
