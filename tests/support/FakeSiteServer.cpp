@@ -93,44 +93,47 @@ void FakeSiteServer::acceptConnections()
     }
 }
 
+bool FakeSiteServer::readHead(QSslSocket* socket, Incoming& incoming)
+{
+    // Peek first: an upgrade request must reach the web-socket server unread.
+    const QByteArray available = socket->peek(std::min<qint64>(socket->bytesAvailable(), kLongestHead + 4));
+    const qsizetype headEnd = available.indexOf("\r\n\r\n");
+    if (headEnd < 0) {
+        if (available.size() > kLongestHead) socket->abort();
+        return false;
+    }
+    FakeSite::Request& request = incoming.request;
+    request.arrival = std::chrono::steady_clock::now();
+    const QList<QByteArray> lines = available.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0).toStdString();
+    request.target = requestLine.value(1).toStdString();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0) continue;
+        request.headers.emplace_back(lines[i].left(colon).trimmed().toStdString(),
+                                     lines[i].mid(colon + 1).trimmed().toStdString());
+    }
+    if (QByteArray::fromStdString(request.header("Upgrade")).toLower() == "websocket") {
+        disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+        disconnect(socket, &QSslSocket::disconnected, socket, nullptr);
+        {
+            std::lock_guard<std::mutex> guard(site_.mutex_);
+            site_.requests_.push_back(request);
+        }
+        if (!refuseUpgrade(socket, request)) webSockets_.handleConnection(socket);
+        return false;
+    }
+    socket->read(headEnd + 4);
+    incoming.headRead = true;
+    incoming.bodyLength = QByteArray::fromStdString(request.header("Content-Length")).toLongLong();
+    request.body.reserve(static_cast<size_t>(std::max<qsizetype>(incoming.bodyLength, 0)));
+    return true;
+}
+
 void FakeSiteServer::readRequest(QSslSocket* socket, Incoming& incoming)
 {
-    if (!incoming.headRead) {
-        // Peek first: an upgrade request must reach the web-socket server unread.
-        const QByteArray available = socket->peek(std::min<qint64>(socket->bytesAvailable(), kLongestHead + 4));
-        const qsizetype headEnd = available.indexOf("\r\n\r\n");
-        if (headEnd < 0) {
-            if (available.size() > kLongestHead) socket->abort();
-            return;
-        }
-        FakeSite::Request& request = incoming.request;
-        request.arrival = std::chrono::steady_clock::now();
-        const QList<QByteArray> lines = available.left(headEnd).split('\n');
-        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-        request.method = requestLine.value(0).toStdString();
-        request.target = requestLine.value(1).toStdString();
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon <= 0) continue;
-            request.headers.emplace_back(lines[i].left(colon).trimmed().toStdString(),
-                                         lines[i].mid(colon + 1).trimmed().toStdString());
-        }
-        if (QByteArray::fromStdString(request.header("Upgrade")).toLower() == "websocket") {
-            disconnect(socket, &QSslSocket::readyRead, this, nullptr);
-            disconnect(socket, &QSslSocket::disconnected, socket, nullptr);
-            {
-                std::lock_guard<std::mutex> guard(site_.mutex_);
-                site_.requests_.push_back(request);
-            }
-            if (refuseUpgrade(socket, request)) return;
-            webSockets_.handleConnection(socket);
-            return;
-        }
-        socket->read(headEnd + 4);
-        incoming.headRead = true;
-        incoming.bodyLength = QByteArray::fromStdString(request.header("Content-Length")).toLongLong();
-        request.body.reserve(static_cast<size_t>(std::max<qsizetype>(incoming.bodyLength, 0)));
-    }
+    if (!incoming.headRead && !readHead(socket, incoming)) return;
     // The body is taken as it arrives, and answered only once it is whole.
     FakeSite::Request& request = incoming.request;
     const qsizetype missing = incoming.bodyLength - qsizetype(request.body.size());

@@ -49,6 +49,8 @@ private:
     };
 
     void acceptConnections();
+    // False while the head is incomplete, and for an upgrade request, which is handed on.
+    bool readHead(QSslSocket* socket, Incoming& incoming);
     void readRequest(QSslSocket* socket, Incoming& incoming);
     bool refuseUpgrade(QSslSocket* socket, const FakeSite::Request& request);
     void answer(QSslSocket* socket, const FakeSite::Request& request);
