@@ -2,25 +2,27 @@
 #include "capture/CallDetector.h"
 #include "platform/pulse/PulseTestKit.h"
 #include "platform/pulse/linux/PulseCaptureClients.h"
+#include "support/PrivateDisplay.h"
 #include "support/TestEnvironment.h"
+#include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using namespace norvex;
 using namespace norvex::test;
 
-TEST(CallDetectorIntegration, ARecorderNamedZoomIsAZoomCall)
+TEST(CallDetectorIntegration, TheTestWindowNamedZoomIsAZoomCall)
 {
     NORVEX_REQUIRE(requirePulseAudio);
-    // A copy, not a link: the sound server names the program by the file the process runs.
-    const std::filesystem::path folder = testHome() + "/call-apps";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path zoom = folder / "zoom";
-    std::filesystem::copy_file(NORVEX_TEST_RECORDER, zoom, std::filesystem::copy_options::overwrite_existing);
-    BackgroundProcess call(zoom.string());
-    ASSERT_GT(call.pid(), 0);
+    PrivateDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    TestWindow::Options options;
+    options.display = display.name();
+    options.title = "Zoom Meeting";
+    options.record = true;
+    options.binaryName = "zoom";
+    TestWindow zoom(options);
+    ASSERT_TRUE(zoom.ok()) << zoom.error();
 
     PulseTestConnection pulse;
     PulseCaptureClients clients(pulse.connection);
