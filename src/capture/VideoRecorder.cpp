@@ -7,8 +7,6 @@
 #include "util/Log.h"
 #include "util/NumberFormat.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -22,19 +20,6 @@ namespace {
 constexpr int kAverageBitsPerSecond = 600000;
 constexpr Millis kMaxKeyFrameInterval{5000};
 constexpr int kFramesPerSecond = 10;
-
-bool isSessionToken(const std::string& token)
-{
-    static const QRegularExpression pattern("^[a-z2-7]{20}$");
-    return pattern.match(QString::fromStdString(token)).hasMatch();
-}
-
-std::string megabytesOf(const std::string& file)
-{
-    std::error_code error;
-    const auto bytes = fs::file_size(file, error);
-    return formatFixed(error ? 0.0 : double(bytes) / 1e6, 1);
-}
 
 }  // namespace
 
@@ -87,9 +72,13 @@ std::string VideoRecorder::recordingFile() const
     return VideoUpload::folder("Recording") + "/" + token_ + ".mp4";
 }
 
-void VideoRecorder::stopTimer()
+bool VideoRecorder::stopRecording()
 {
+    if (stopped_) return false;
+    stopped_ = true;
     timer_.cancel();
+    endSegment();
+    return true;
 }
 
 void VideoRecorder::tick()
@@ -162,7 +151,7 @@ void VideoRecorder::open(std::int64_t frameTimeMs)
     std::error_code ignored;
     // The token names the file, so only a token that cannot leave the folder does.
     std::unique_ptr<VideoWriter> writer;
-    if (isSessionToken(token_)) {
+    if (VideoUpload::isSessionToken(token_)) {
         fs::remove(path, ignored);
         writer = deps_.writers->create(path, VideoSettings{size_.first, size_.second, kAverageBitsPerSecond,
                                                            kMaxKeyFrameInterval, kFramesPerSecond});
@@ -221,7 +210,8 @@ void VideoRecorder::endSegment()
     segmentDone_ = true;
     const bool finished = writer_->finish(kFinishTimeout) && writer_->status() == VideoWriterStatus::Completed;
     if (finished) {
-        log("video: finished the recording of the " + app_ + " window, " + megabytesOf(recordingFile()) + " MB");
+        log("video: finished the recording of the " + app_ + " window, " +
+            formatFixed(VideoUpload::megabytes(recordingFile()), 1) + " MB");
         return;
     }
     log("video: the file could not be finished (" + std::to_string(writer_->errorCode()) + "); deleted");
@@ -234,10 +224,7 @@ void VideoRecorder::endSegment()
 void VideoRecorder::finish()
 {
     deps_.queue->post([self = shared_from_this()] {
-        if (self->stopped_) return;
-        self->stopped_ = true;
-        self->stopTimer();
-        self->endSegment();
+        if (!self->stopRecording()) return;
         if (!self->writer_ || !self->startedAt_) return;
         const std::string destination =
             VideoUpload::folder("Unsent") + "/" + VideoUpload::unsentName(self->token_, *self->startedAt_);
@@ -256,12 +243,9 @@ void VideoRecorder::finish()
 void VideoRecorder::discard()
 {
     deps_.queue->post([self = shared_from_this()] {
-        if (self->stopped_) return;
-        self->stopped_ = true;
-        self->stopTimer();
-        self->endSegment();
+        if (!self->stopRecording()) return;
         std::error_code ignored;
-        if (isSessionToken(self->token_)) fs::remove(self->recordingFile(), ignored);
+        if (VideoUpload::isSessionToken(self->token_)) fs::remove(self->recordingFile(), ignored);
         log("video: deleted (the recording was cancelled)");
     });
 }

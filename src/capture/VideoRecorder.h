@@ -79,7 +79,8 @@ private:
     void open(std::int64_t frameTimeMs);
     void giveUp();
     void endSegment();
-    void stopTimer();
+    // False when already stopped; otherwise stops for good and ends the segment.
+    bool stopRecording();
     std::string recordingFile() const;
     void tellApp(std::optional<std::string> app);
 

@@ -25,26 +25,14 @@ namespace {
 const char kNotSignedIn[] = "video: not sent, this Mac is not signed in; kept in Unsent";
 const char kKeptForNextLaunch[] = "; kept in Unsent, tried again when the app next opens";
 
-bool isSessionToken(const std::string& token)
-{
-    static const QRegularExpression pattern("^[a-z2-7]{20}$");
-    return pattern.match(QString::fromStdString(token)).hasMatch();
-}
-
 // The upload address, only for a site the key may go to and a token that cannot leave its path.
 std::optional<std::string> uploadAddress(const std::string& site, const std::string& token)
 {
-    if (std::find(ORIGINS.begin(), ORIGINS.end(), site) == ORIGINS.end() || !isSessionToken(token)) return std::nullopt;
+    if (std::find(ORIGINS.begin(), ORIGINS.end(), site) == ORIGINS.end() || !VideoUpload::isSessionToken(token))
+        return std::nullopt;
     const std::string address = site + "/api/live/" + token + "/media/video";
     if (!QUrl(QString::fromStdString(address), QUrl::StrictMode).isValid()) return std::nullopt;
     return address;
-}
-
-double megabytesOf(const std::string& file)
-{
-    std::error_code error;
-    const auto bytes = fs::file_size(file, error);
-    return error ? 0.0 : double(bytes) / 1e6;
 }
 
 void makeOwnerOnlyFolder(const std::string& path)
@@ -53,6 +41,19 @@ void makeOwnerOnlyFolder(const std::string& path)
 }
 
 }  // namespace
+
+bool VideoUpload::isSessionToken(const std::string& token)
+{
+    static const QRegularExpression pattern("^[a-z2-7]{20}$");
+    return pattern.match(QString::fromStdString(token)).hasMatch();
+}
+
+double VideoUpload::megabytes(const std::string& file)
+{
+    std::error_code error;
+    const auto bytes = fs::file_size(file, error);
+    return error ? 0.0 : double(bytes) / 1e6;
+}
 
 VideoUpload::VideoUpload(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
@@ -114,13 +115,13 @@ void VideoUpload::start(const Try& attempt)
                        {"X-Media-Started-At", std::to_string(attempt.startedAt)}};
     request.bodyFile = attempt.file;
     request.timeout = kIdleTimeout;
-    const double megabytes = megabytesOf(attempt.file);
-    deps_.http->send(std::move(request), [self = shared_from_this(), attempt, megabytes](HttpResult result) {
-        self->answered(result, attempt, megabytes);
+    const double sizeMegabytes = megabytes(attempt.file);
+    deps_.http->send(std::move(request), [self = shared_from_this(), attempt, sizeMegabytes](HttpResult result) {
+        self->answered(result, attempt, sizeMegabytes);
     });
 }
 
-void VideoUpload::answered(const HttpResult& result, const Try& attempt, double megabytes)
+void VideoUpload::answered(const HttpResult& result, const Try& attempt, double sizeMegabytes)
 {
     const auto* response = std::get_if<HttpResponse>(&result);
     if (!response) {
@@ -133,7 +134,7 @@ void VideoUpload::answered(const HttpResult& result, const Try& attempt, double 
     std::error_code ignored;
     if (status >= 200 && status <= 299) {
         fs::remove(attempt.file, ignored);
-        log("video: sent (" + code + "), " + formatFixed(megabytes, 1) + " MB");
+        log("video: sent (" + code + "), " + formatFixed(sizeMegabytes, 1) + " MB");
     } else if (status == 409 || status == 410) {
         fs::remove(attempt.file, ignored);
         log("video: the server does not want it (" + code + "); deleted");
