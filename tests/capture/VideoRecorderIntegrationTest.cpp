@@ -80,7 +80,8 @@ TEST(VideoRecorderIntegration, TheFinishedVideoIsUploadedByteForByte)
     recorder->finish();
     video->sync([] {});
     ASSERT_TRUE(FakeSite::waitUntil([&] { return site.requests("PUT", kUpload).size() == 1; })) << log.added();
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return log.added().find("video: upload failed (404)") != std::string::npos; }));
+    ASSERT_TRUE(
+        FakeSite::waitUntil([&] { return log.added().find("video: upload failed (404)") != std::string::npos; }));
 
     const auto unsent = fs::directory_iterator(VideoUpload::folder("Unsent"));
     ASSERT_NE(unsent, fs::directory_iterator());

@@ -75,3 +75,44 @@ TEST(WindowChoice, PrefixOfTheCallsApplication)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowChoice, PickTakesOnlyTheCallsNormalWindowsOfAUsableSize)
+{
+    auto window = [](WindowId id, std::optional<std::string> title, ScreenRect frame, int layer = 0,
+                     std::optional<std::string> owner = "us.zoom.xos") {
+        return WindowInfo{id, frame, std::move(title), layer, true, 7, std::move(owner)};
+    };
+    const ScreenRect big{0, 0, 1280, 720};
+    struct Case {
+        const char* label;
+        WindowInfo window;
+        bool candidate;
+    };
+    const std::vector<Case> cases{
+        {"a normal window of the call", window(1, "Chat", big), true},
+        {"the smallest usable size", window(2, "Chat", {5, 5, 400, 300}), true},
+        {"too narrow", window(3, "Zoom Meeting", {0, 0, 399, 1000}), false},
+        {"too low", window(4, "Zoom Meeting", {0, 0, 1000, 299}), false},
+        {"a panel", window(5, "Zoom Meeting", big, 1), false},
+        {"another application", window(6, "Zoom Meeting", big, 0, "org.mozilla.firefox"), false},
+        {"no owner", window(7, "Zoom Meeting", big, 0, std::nullopt), false},
+        {"one of ours", window(8, "NorVex — Zoom Meeting", big), false},
+        {"untitled", window(9, std::nullopt, big), true},
+    };
+    for (const Case& c : cases) {
+        const auto picked = KeyScreens::pick({c.window}, {c.window.id}, "us.zoom.", std::nullopt);
+        EXPECT_EQ(picked.has_value(), c.candidate) << c.label;
+        if (picked) {
+            EXPECT_EQ(*picked, c.window) << c.label;
+        }
+    }
+    // Among candidates the choice rule decides.
+    EXPECT_EQ(
+        KeyScreens::pick({window(1, "Chat", big), window(2, "Zoom Meeting", big)}, {1, 2}, "us.zoom.", std::nullopt)
+            ->id,
+        2u);
+}
+
+}  // namespace
