@@ -128,8 +128,9 @@ QRect rectOption(const QString& text)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QAccessible::installFactory(webDocumentAccessible);
     QApplication application(argc, argv);
+    // Factories installed later are asked first, so this one goes after the application's own.
+    QAccessible::installFactory(webDocumentAccessible);
     QString title = "Test window";
     QRect geometry(100, 100, 800, 600);
     QRect page;
