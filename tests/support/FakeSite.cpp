@@ -2,7 +2,7 @@
 
 #include "support/FakeSiteServer.h"
 #include "support/TestCertificates.h"
-#include "support/WaitUntil.h"
+#include "support/TestEnvironment.h"
 #include "util/SerialQueue.h"
 
 #include <algorithm>
@@ -201,7 +201,7 @@ int FakeSite::openStreamCount(const std::string& target) const
 
 bool FakeSite::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    return test::waitUntil(condition, limit);
+    return runEventsUntil(condition, limit);
 }
 
 }  // namespace norvex::test

@@ -1,106 +1,100 @@
 #include "support/PrivateSessionBus.h"
 
-#include "support/TestEnvironment.h"
-#include "support/WaitUntil.h"
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QElapsedTimer>
-
-#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-
-#include <sys/stat.h>
+#include <fstream>
 
 namespace norvex::test {
 
 namespace {
 
-constexpr int START_LIMIT_MS = 20000;
+constexpr int kAddressFd = 3;
+constexpr int kStartLimitMs = 10000;
 
-void stop(std::unique_ptr<QProcess>& process)
+bool writeConfig(const std::string& path, const std::string& socketPath)
 {
-    if (!process) return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-    process.reset();
+    std::ofstream config(path);
+    config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig>\n"
+              "  <type>session</type>\n"
+              "  <listen>unix:path="
+           << socketPath
+           << "</listen>\n"
+              "  <auth>EXTERNAL</auth>\n"
+              "  <policy context=\"default\">\n"
+              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+              "    <allow eavesdrop=\"true\"/>\n"
+              "    <allow own=\"*\"/>\n"
+              "  </policy>\n"
+              "</busconfig>\n";
+    return static_cast<bool>(config);
 }
 
-// Whether some client owns `name` on the bus at `address`.
-bool nameOwned(const std::string& address, const QString& name)
+// The first line the daemon writes on `fd`, within the start limit.
+std::string readAddress(int fd)
 {
-    static std::atomic<int> counter{0};
-    const QString connectionName = QString("norvex-test-probe-%1").arg(counter++);
-    bool owned = false;
-    {
-        QDBusConnection connection = QDBusConnection::connectToBus(QString::fromStdString(address), connectionName);
-        owned = connection.isConnected() && connection.interface()->isServiceRegistered(name).value();
-    }
-    QDBusConnection::disconnectFromBus(connectionName);
-    return owned;
+    std::string address;
+    pollfd waiting{fd, POLLIN, 0};
+    char c = 0;
+    while (poll(&waiting, 1, kStartLimitMs) > 0 && read(fd, &c, 1) == 1 && c != '\n') address += c;
+    return c == '\n' ? address : std::string();
 }
 
 }  // namespace
 
-PrivateSessionBus::PrivateSessionBus(Options options)
+std::unique_ptr<PrivateSessionBus> PrivateSessionBus::start(const std::string& folder)
 {
-    static std::atomic<int> counter{0};
-    const std::string folder = testHome() + "/bus-" + std::to_string(counter++);
-    std::filesystem::create_directories(folder);
-    chmod(folder.c_str(), 0700);
-    if (startBus(folder) && options.accessibilityBus) startAccessibility(folder, options.accessibilityOn);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string configPath = folder + "/bus.conf";
+    if (!writeConfig(configPath, folder + "/bus")) return nullptr;
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return nullptr;
+    const std::string configArgument = "--config-file=" + configPath;
+    const std::string addressArgument = "--print-address=" + std::to_string(kAddressFd);
+    const pid_t pid = fork();
+    if (pid < 0) return nullptr;
+    if (pid == 0) {
+        // The daemon goes when this process goes, also when a test crashes.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (pipeFds[1] == kAddressFd) {
+            fcntl(kAddressFd, F_SETFD, 0);
+        } else {
+            dup2(pipeFds[1], kAddressFd);
+        }
+        // Its complaints (such as an fd limit it may not raise) are no test's business.
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        execlp("dbus-daemon", "dbus-daemon", configArgument.c_str(), "--nofork", addressArgument.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    const std::string address = readAddress(pipeFds[0]);
+    close(pipeFds[0]);
+    if (address.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return nullptr;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return std::unique_ptr<PrivateSessionBus>(new PrivateSessionBus(pid, address));
 }
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    stop(accessibility_);
-    stop(bus_);
-}
-
-bool PrivateSessionBus::startBus(const std::string& folder)
-{
-    bus_ = std::make_unique<QProcess>();
-    bus_->setProcessChannelMode(QProcess::SeparateChannels);
-    bus_->setStandardErrorFile(QProcess::nullDevice());
-    bus_->start("dbus-daemon", {"--session", "--nofork", "--nopidfile", "--print-address=1",
-                                QString::fromStdString("--address=unix:path=" + folder + "/bus")});
-    QElapsedTimer timer;
-    timer.start();
-    while (!bus_->canReadLine() && timer.elapsed() < START_LIMIT_MS && bus_->state() != QProcess::NotRunning) {
-        bus_->waitForReadyRead(START_LIMIT_MS);
-    }
-    address_ = bus_->readLine().trimmed().toStdString();
-    if (address_.empty()) error_ = "dbus-daemon did not start";
-    return !address_.empty();
-}
-
-bool PrivateSessionBus::startAccessibility(const std::string& folder, bool on)
-{
-    // The launcher puts its bus in the runtime folder, so each test needs one of its own.
-    const std::string runtime = folder + "/runtime";
-    std::filesystem::create_directories(runtime);
-    chmod(runtime.c_str(), 0700);
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(address_));
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-    environment.insert("HOME", QString::fromStdString(folder));
-    // Found through the session bus alone, not through a property on some display's root window.
-    environment.remove("DISPLAY");
-    accessibility_ = std::make_unique<QProcess>();
-    accessibility_->setProcessEnvironment(environment);
-    accessibility_->setStandardOutputFile(QProcess::nullDevice());
-    accessibility_->setStandardErrorFile(QProcess::nullDevice());
-    accessibility_->start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately", on ? "--a11y=1" : "--a11y=0"});
-    if (!waitUntil([this] { return nameOwned(address_, "org.a11y.Bus"); }, std::chrono::milliseconds(START_LIMIT_MS))) {
-        error_ = "the accessibility bus did not start";
-        return false;
-    }
-    return true;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
 }
 
 }  // namespace norvex::test

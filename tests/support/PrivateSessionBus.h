@@ -1,40 +1,28 @@
 #pragma once
 
-#include <QProcess>
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
 
 namespace norvex::test {
 
-// A D-Bus session bus of this test's own, optionally with the desktop's accessibility bus
-// (at-spi2-core) on it, its switch on or off. Everything ends with the object, by pid.
+// A dbus-daemon of this test process's own, without service activation, so that the fake desktop's
+// well-known names meet no other test's and no real desktop service is started on demand.
 class PrivateSessionBus {
 public:
-    struct Options {
-        bool accessibilityBus = false;
-        bool accessibilityOn = true;
-    };
-
-    explicit PrivateSessionBus(Options options);
+    // Starts the daemon with its socket in `folder` and points DBUS_SESSION_BUS_ADDRESS at it.
+    // Call before anything in the process connects to a session bus. Null when it cannot start.
+    static std::unique_ptr<PrivateSessionBus> start(const std::string& folder);
     ~PrivateSessionBus();
 
-    PrivateSessionBus(const PrivateSessionBus&) = delete;
-    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
-
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    // The address for DBUS_SESSION_BUS_ADDRESS.
     const std::string& address() const { return address_; }
 
 private:
-    bool startBus(const std::string& folder);
-    bool startAccessibility(const std::string& folder, bool on);
+    PrivateSessionBus(pid_t pid, std::string address) : pid_(pid), address_(std::move(address)) {}
 
-    std::unique_ptr<QProcess> bus_;
-    std::unique_ptr<QProcess> accessibility_;
+    pid_t pid_;
     std::string address_;
-    std::string error_;
 };
 
 }  // namespace norvex::test

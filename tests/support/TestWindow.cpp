@@ -46,6 +46,7 @@ TestWindow::TestWindow(Options options)
                           "--slide",   QString::number(options.slide)};
     if (options.webDocument) arguments << "--web-document" << rectText(*options.webDocument);
     if (options.record) arguments << "--record";
+    if (options.busy) arguments << "--busy";
 
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(options.display));

@@ -20,6 +20,7 @@ public:
         int slide = 1;
         std::optional<QRect> webDocument;  // inside the window
         bool record = false;               // take audio input from PulseAudio
+        bool busy = false;                 // text and a camera tile in place of a plain colour
         // Run as a copy of the program under this name ("zoom"), so it passes for that application.
         std::string binaryName;
         // The session bus for the program; empty: this process's own. Without any, an address that

@@ -3,6 +3,7 @@
 //   --caption TEXT   --place X,Y,WIDTH,HEIGHT (the client area)   --slide N
 //   --web-document X,Y,WIDTH,HEIGHT (an element of role web document, inside the window)
 //   --record (takes audio input from PulseAudio, like a call application)
+//   --busy (text and a camera tile in place of a plain colour, for video figures)
 // Prints "ready <window id>" once the window is shown and painted. Commands, one per line, each
 // answered "ok" once the display has it: "title TEXT", "next" (next slide), "raise",
 // "resize WIDTH HEIGHT", "unmap" (minimized under a window manager, else unmapped), "close".
@@ -42,15 +43,40 @@ QAccessibleInterface* webDocumentAccessible(const QString&, QObject* object)
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::WebDocument, "page");
 }
 
+// A meeting's look for video figures: lines of text that scroll with each slide and a camera
+// tile of coarse noise that changes with each slide.
+void paintBusySlide(QPainter& painter, const QRect& area, int slide)
+{
+    painter.fillRect(area, QColor(236, 238, 242));
+    painter.setPen(QColor(40, 40, 60));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(10, area.height() / 40));
+    painter.setFont(font);
+    const int lineHeight = font.pixelSize() + 6;
+    for (int y = lineHeight - (slide * 7) % lineHeight, line = 0; y < area.height(); y += lineHeight, ++line) {
+        painter.drawText(20, y,
+                         QString("Slide %1, line %2: quarterly figures and the road ahead").arg(slide).arg(line));
+    }
+    const QRect tile(area.width() * 2 / 3, area.height() / 10, area.width() / 4, area.height() / 4);
+    quint32 seed = static_cast<quint32>(slide) * 2654435761u;
+    for (int y = tile.top(); y < tile.bottom(); y += 8) {
+        for (int x = tile.left(); x < tile.right(); x += 8) {
+            seed = seed * 1664525u + 1013904223u;
+            painter.fillRect(x, y, 8, 8, QColor::fromRgb(seed >> 8));
+        }
+    }
+}
+
 class SlideWindow final : public QWidget {
 public:
-    explicit SlideWindow(int slide) : slide_(slide) {}
+    SlideWindow(int slide, bool busy) : slide_(slide), busy_(busy) {}
     void nextSlide() { ++slide_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        if (busy_) return paintBusySlide(painter, rect(), slide_);
         painter.fillRect(rect(), slideColour(slide_));
         painter.setPen(Qt::white);
         QFont font = painter.font();
@@ -61,6 +87,7 @@ protected:
 
 private:
     int slide_;
+    bool busy_;
 };
 
 class PageArea final : public QWidget {
@@ -136,6 +163,7 @@ int main(int argc, char** argv)
     QRect page;
     int slide = 1;
     bool record = false;
+    bool busy = false;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
@@ -153,7 +181,7 @@ int main(int argc, char** argv)
     }
     if (record && !norvex::test::startRecording(false)) return 2;
 
-    auto window = std::make_unique<SlideWindow>(slide);
+    auto window = std::make_unique<SlideWindow>(slide, busy);
     window->setWindowTitle(title);
     window->setGeometry(geometry);
     if (!page.isEmpty()) {

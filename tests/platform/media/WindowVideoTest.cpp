@@ -6,7 +6,6 @@
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
 #include "support/VideoFileFacts.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +46,7 @@ TEST(WindowVideoTest, ChangingThenStillWindowClosedMidwayKeepsAReadableFile)
     ASSERT_TRUE(started.stream);
     // Ticks run in virtual time; the display's change notices come in real time.
     const auto tickUntil = [&](const std::function<bool()>& done) {
-        return waitUntil([&] {
+        return runEventsUntil([&] {
             time->advance(Millis(100));
             return done();
         });

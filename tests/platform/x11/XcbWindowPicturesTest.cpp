@@ -4,7 +4,7 @@
 #include "support/PrivateDisplay.h"
 #include "support/TestWindow.h"
 #include "support/TestWindowLook.h"
-#include "support/WaitUntil.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ TEST_P(XcbWindowPicturesTest, StreamDeliversAPictureAfterEachChangeUntilTheWindo
     ASSERT_TRUE(started.stream);
     // Ticks run in virtual time; the display's notices arrive in real time, so wait for them.
     const auto tickUntil = [&](const std::function<bool()>& done) {
-        return waitUntil([&] {
+        return runEventsUntil([&] {
             time->advance(Millis(100));
             return done();
         });
@@ -142,7 +142,7 @@ TEST_P(XcbWindowPicturesTest, StreamEndsWhenTheDisplayGoesAndCannotStartOnAMissi
                                     {[](VideoFrame) {}, [&](WindowStreamError error) { stops.push_back(error); }});
     ASSERT_TRUE(started.stream);
     display->kill();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runEventsUntil([&] {
         time->advance(Millis(100));
         return !stops.empty();
     }));

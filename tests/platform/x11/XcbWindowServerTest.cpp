@@ -3,7 +3,7 @@
 #include "platform/x11/linux/XcbWindowServer.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestWindow.h"
-#include "support/WaitUntil.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ protected:
     // The window manager restacks and marks windows after the client asked, so wait for it.
     bool frontIs(WindowId id)
     {
-        return waitUntil([&] {
+        return runEventsUntil([&] {
             const auto order = server->frontOrder();
             return !order.empty() && order.front() == id;
         });
@@ -106,7 +106,7 @@ TEST_P(XcbWindowServerTest, FrontOrderFollowsRaisingAndLeavesOutHiddenWindows)
     EXPECT_TRUE(server->windowExists(first->windowId()));
 
     ASSERT_TRUE(second->command("close"));
-    EXPECT_TRUE(waitUntil([&] { return !server->windowExists(second->windowId()); }));
+    EXPECT_TRUE(runEventsUntil([&] { return !server->windowExists(second->windowId()); }));
     EXPECT_FALSE(find(server->windows(), second->windowId()));
 }
 

@@ -177,7 +177,7 @@ bool openEncoder(Encoding& e)
     c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
     if (e.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    av_opt_set(c->priv_data, "preset", "superfast", 0);
     av_opt_set(c->priv_data, "profile", "high", 0);
     av_opt_set_int(c->priv_data, "forced-idr", 1, 0);
     if (avcodec_open2(c, encoder, nullptr) < 0) return false;

@@ -63,7 +63,7 @@ bool FrameConverter::convert(const QImage& picture, AVFrame* frame)
                               : picture.convertToFormat(QImage::Format_RGB32);
     const FitRect fit = fitInto(source.width(), source.height(), width_, height_);
     scaler_ = sws_getCachedContext(scaler_, source.width(), source.height(), AV_PIX_FMT_BGR0, fit.width, fit.height,
-                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                   AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return false;
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
