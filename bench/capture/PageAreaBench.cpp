@@ -4,9 +4,10 @@
 #include "capture/PageArea.h"
 #include "platform/desktop/linux/AtspiAccessibilityTree.h"
 #include "platform/x11/linux/XcbWindowServer.h"
+#include "support/AccessibilityBus.h"
 #include "support/PrivateDisplay.h"
 #include "support/PrivateSessionBus.h"
-#include "support/WaitUntil.h"
+#include "support/TestEnvironment.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 
 using namespace norvex;
@@ -71,25 +73,31 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return showWindow(argc, argv);
     QCoreApplication application(argc, argv);
     test::PrivateDisplay display(test::PrivateDisplay::Options{1920, 1080, false});
-    test::PrivateSessionBus bus(test::PrivateSessionBus::Options{true, true});
-    if (!display.ok() || !bus.ok()) {
-        std::fprintf(stderr, "page-area bench: %s%s\n", display.error().c_str(), bus.error().c_str());
+    char folder[] = "/tmp/norvex-page-area-bench-XXXXXX";
+    // Points this process's session bus at it, which the accessibility tree reads.
+    const auto bus = mkdtemp(folder) ? test::PrivateSessionBus::start(folder) : nullptr;
+    if (!display.ok() || !bus) {
+        std::fprintf(stderr, "page-area bench: no X server or session bus %s\n", display.error().c_str());
         return 1;
     }
-    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    test::AccessibilityBus accessibility(bus->address(), true);
+    if (!accessibility.ok()) {
+        std::fprintf(stderr, "page-area bench: %s\n", accessibility.error().c_str());
+        return 1;
+    }
     QProcess window;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(display.name()));
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(bus.address()));
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(bus->address()));
     window.setProcessEnvironment(environment);
     window.start(QCoreApplication::applicationFilePath(), {"--window"});
-    if (!test::waitUntil([&] { return window.readAllStandardOutput().contains("ready"); })) return 1;
+    if (!test::runEventsUntil([&] { return window.readAllStandardOutput().contains("ready"); })) return 1;
 
     AtspiAccessibilityTree tree;
     XcbWindowServer windows(display.name());
     const int pid = static_cast<int>(window.processId());
     std::optional<ScreenRect> frame;
-    test::waitUntil([&] {
+    test::runEventsUntil([&] {
         for (const WindowInfo& info : windows.windows())
             if (info.ownerPid == pid) frame = info.frame;
         return frame && !tree.windows(pid).empty();
@@ -121,5 +129,6 @@ int main(int argc, char** argv)
     }
     window.kill();
     window.waitForFinished();
+    std::filesystem::remove_all(folder);
     return 0;
 }
