@@ -28,10 +28,7 @@ protected:
         accessibility = std::make_unique<AccessibilityBus>(bus->address(), accessibilityOn);
         ASSERT_TRUE(accessibility->ok()) << accessibility->error();
         ASSERT_TRUE(display.ok()) << display.error();
-        TestWindow::Options options;
-        options.display = display.name();
-        options.title = "Meet - abc-defg-hij";
-        options.geometry = {100, 50, 900, 600};
+        auto options = TestWindow::on(display.name(), "Meet - abc-defg-hij", {100, 50, 900, 600});
         options.webDocument = QRect(0, 80, 900, 520);
         options.sessionBus = bus->address();
         window = std::make_unique<TestWindow>(options);

@@ -20,10 +20,7 @@ TEST(WindowVideoTest, ChangingThenStillWindowClosedMidwayKeepsAReadableFile)
 {
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    TestWindow::Options options;
-    options.display = display.name();
-    options.geometry = {20, 20, 1000, 700};
-    TestWindow window(options);
+    TestWindow window(TestWindow::on(display.name(), "meeting", {20, 20, 1000, 700}));
     ASSERT_TRUE(window.ok()) << window.error();
 
     auto time = std::make_shared<VirtualTime>();

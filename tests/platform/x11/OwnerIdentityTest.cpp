@@ -18,9 +18,7 @@ TEST(OwnerIdentityTest, ARecordingWindowCopiedAsZoomIsZoomToBothBackends)
     NORVEX_REQUIRE(requirePulseAudio);
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    TestWindow::Options options;
-    options.display = display.name();
-    options.title = "Zoom Meeting";
+    auto options = TestWindow::on(display.name(), "Zoom Meeting");
     options.record = true;
     options.binaryName = "zoom";
     TestWindow window(options);

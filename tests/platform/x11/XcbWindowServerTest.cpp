@@ -2,8 +2,8 @@
 // under openbox.
 #include "platform/x11/linux/XcbWindowServer.h"
 #include "support/PrivateDisplay.h"
-#include "support/TestWindow.h"
 #include "support/TestEnvironment.h"
+#include "support/TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +36,9 @@ protected:
     std::unique_ptr<TestWindow> open(const std::string& title, QRect geometry = {100, 100, 800, 600},
                                      const std::string& binaryName = {})
     {
-        TestWindow::Options options;
-        options.display = display->name();
-        options.title = title;
-        options.geometry = geometry;
+        auto options = TestWindow::on(display->name(), title, geometry);
         options.binaryName = binaryName;
-        auto window = std::make_unique<TestWindow>(options);
-        EXPECT_TRUE(window->ok()) << window->error();
-        return window;
+        return TestWindow::open(options);
     }
 
     // The window manager restacks and marks windows after the client asked, so wait for it.
@@ -178,9 +173,7 @@ TEST(XcbWindowServerInputTest, TitlesFromOtherClientsAreBoundedAndOwnersComeFrom
 {
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    TestWindow::Options options;
-    options.display = display.name();
-    TestWindow window(options);
+    TestWindow window(TestWindow::on(display.name(), "Test window"));
     ASSERT_TRUE(window.ok()) << window.error();
     XcbWindowServer server(display.name());
     PropertyWriter writer(display.name());
