@@ -52,6 +52,9 @@ struct SiteFixture {
 
     // The device key's first read done, as in a program that has been running a moment.
     SiteFixture() { settle(); }
+    // Work still pending (a poll loop waiting for its next round) holds `main`, whose clock holds
+    // the work.
+    ~SiteFixture() { time->dropPending(); }
 
     // Changes the stored device key and lets the store answer.
     void storeKey(const std::string& key)
