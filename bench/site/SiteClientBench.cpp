@@ -125,15 +125,14 @@ double freshMemoryMsPerMiB(const std::string& bytes)
     return msPerMiB((CpuTime::now() - start).total(), bytes.size());
 }
 
-// A snapshot of 24 MiB on one line, in the 16 KiB pieces a socket read gives, against the cost of
-// short lines.
-void longLineCost(double shortLinesMsPerMiB)
+// One line of `lineMiB` MiB, as a snapshot, in the 16 KiB pieces a socket read gives. Returns the
+// thread's CPU time per MiB, split into user and system (mostly the mapping of fresh pages).
+CpuTime oneLongLine(size_t lineMiB)
 {
-    constexpr size_t kLineBytes = 24 * kMiB;
     constexpr size_t kPieceBytes = 16 * 1024;
     constexpr int kRounds = 3;
     std::string stream = "data: {\"turns\":[";
-    while (stream.size() < kLineBytes) stream += "{\"t\":1,\"text\":\"the budget for next quarter\"},";
+    while (stream.size() < lineMiB * kMiB) stream += "{\"t\":1,\"text\":\"the budget for next quarter\"},";
     stream += "{}]}\n\n";
     size_t events = 0;
     const CpuTime start = CpuTime::now();
@@ -143,16 +142,27 @@ void longLineCost(double shortLinesMsPerMiB)
             events += parser.feed(std::string_view(stream).substr(at, kPieceBytes)).size();
     }
     const CpuTime cpu = CpuTime::now() - start;
-    const double total = msPerMiB(cpu.total(), kRounds * stream.size());
-    std::printf("sse_long_line_events %zu\n", events / kRounds);
+    if (events != kRounds) std::printf("sse_long_line_error %zu events\n", events);
+    const double mib = kRounds * stream.size() / double(kMiB);
+    return {cpu.userSeconds * 1000 / mib, cpu.systemSeconds * 1000 / mib};
+}
+
+// The 24 MiB line against short lines, and against a line a quarter as long: with the cost linear
+// in the bytes, the cost per MiB is the same for both lines.
+void longLineCost(double shortLinesMsPerMiB)
+{
+    const CpuTime quarter = oneLongLine(6);
+    const CpuTime whole = oneLongLine(24);
+    std::string bytes(24 * kMiB, 'x');
+    const double floor = freshMemoryMsPerMiB(bytes);
     std::printf("sse_short_lines_ms_per_mib %.3f\n", shortLinesMsPerMiB);
-    std::printf("sse_long_line_ms_per_mib %.3f\n", total);
-    std::printf("sse_long_line_user_ms_per_mib %.3f\n", msPerMiB(cpu.userSeconds, kRounds * stream.size()));
-    std::printf("sse_long_line_system_ms_per_mib %.3f\n", msPerMiB(cpu.systemSeconds, kRounds * stream.size()));
-    const double floor = freshMemoryMsPerMiB(stream);
+    std::printf("sse_6mib_line_ms_per_mib %.3f\n", quarter.total());
+    std::printf("sse_24mib_line_ms_per_mib %.3f\n", whole.total());
+    std::printf("sse_24mib_line_user_ms_per_mib %.3f\n", whole.userSeconds);
+    std::printf("sse_24mib_line_system_ms_per_mib %.3f\n", whole.systemSeconds);
     std::printf("sse_fresh_memory_ms_per_mib %.3f\n", floor);
-    std::printf("sse_long_line_beyond_fresh_memory_ms_per_mib %.3f\n", total - floor);
-    std::printf("sse_long_to_short_cost_ratio %.2f\n", total / shortLinesMsPerMiB);
+    std::printf("sse_24mib_line_beyond_fresh_memory_ms_per_mib %.3f\n", whole.total() - floor);
+    std::printf("sse_24mib_line_to_short_lines_ratio %.2f\n", whole.total() / shortLinesMsPerMiB);
 }
 
 void linkSendOverhead()
