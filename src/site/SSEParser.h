@@ -8,8 +8,8 @@
 namespace norvex {
 
 // Incremental Server-Sent Events parser: bytes in, completed (event name, data) pairs out. Lines and
-// multi-byte characters may be split across calls freely. Each byte is scanned once and a data line
-// is copied once into its event, so the cost grows with the bytes fed, however long a line is.
+// multi-byte characters may be split across calls freely. Each byte is scanned once and a long data
+// line grows in place in its event, so the cost grows with the bytes fed, however long a line is.
 class SSEParser {
 public:
     struct Event {
@@ -37,6 +37,7 @@ private:
     void appendData(std::string_view value);
     void growFor(std::size_t byteCount);
     void finishDataLine();
+
     std::string partial_;         // the start of an unfinished line that is not being streamed
     bool streamingData_ = false;  // the unfinished line is a data line whose value goes straight to data_
     std::size_t lineStart_ = 0;   // where that value starts in data_
