@@ -16,13 +16,13 @@ namespace norvex {
 //
 // Any thread. Callbacks run on the secret store's thread (`storeThread`, the main thread), or at
 // once on the calling thread when the answer is already known; no lock is held while they run, so
-// they may call back in.
+// they may call back in. Whatever is still waiting when this is destroyed is dropped unanswered.
 class DeviceKeyStore {
 public:
     using KeyDone = std::function<void(std::optional<std::string> key)>;
     using Done = std::function<void(bool ok)>;
 
-    // Starts the first read. `storeThread` runs every call to `store`.
+    // Starts the first read. Every call into the secret store runs on `storeThread`.
     DeviceKeyStore(std::shared_ptr<SecretStore> store, std::shared_ptr<Scheduler> storeThread);
     ~DeviceKeyStore();
 
