@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace norvex {
 
@@ -13,13 +14,16 @@ bool has(const std::vector<std::string>& args, const char* option)
     return std::find(args.begin(), args.end(), option) != args.end();
 }
 
-// A whole decimal text, read without regard to the locale.
-std::optional<double> readDecimal(const std::string& text)
+// A number of seconds in a whole decimal text, read without regard to the locale; nothing when it is
+// not finite or its milliseconds do not fit a timer's count.
+std::optional<double> readSeconds(const std::string& text)
 {
     double value = 0;
     const char* end = text.data() + text.size();
     auto result = std::from_chars(text.data(), end, value);
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
+    constexpr double kLongestMs = static_cast<double>(std::numeric_limits<long long>::max() / 2);
+    if (std::fabs(value) * 1000 > kLongestMs) return std::nullopt;
     return value;
 }
 
@@ -32,14 +36,14 @@ std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& arg
     const size_t k = static_cast<size_t>(found - args.begin());
     if (k + 2 >= args.size()) return std::nullopt;
     StreamTestArgs parsed{args[k + 1], args[k + 2], 10};
-    if (k + 3 < args.size()) parsed.seconds = readDecimal(args[k + 3]).value_or(10);
+    if (k + 3 < args.size()) parsed.seconds = readSeconds(args[k + 3]).value_or(10);
     return parsed;
 }
 
 double probeSeconds(const std::vector<std::string>& args)
 {
     if (args.empty()) return 6;
-    return readDecimal(args.back()).value_or(6);
+    return readSeconds(args.back()).value_or(6);
 }
 
 Mode chooseMode(const std::vector<std::string>& args)

@@ -249,21 +249,30 @@ void VoiceAgentModel::fail(const ApiResult& result)
 void VoiceAgentModel::fetch(const std::shared_ptr<SiteConnection>& connection, const std::shared_ptr<Scheduler>& main,
                             std::function<void(std::optional<VoiceAgentList>)> done)
 {
-    if (!connection || !connection->deviceKey || !connection->deviceKey->current()) {
+    if (!connection || !connection->deviceKey) {
         main->post([done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    const SessionAPI api{ORIGINS.at(0), "", std::nullopt, connection};
-    api.call("GET", "/api/me/voice-agents", std::nullopt, kTimeoutSeconds, main, [done](ApiResult result) {
-        const auto reply = objectReply(result);
-        if (!reply) return done(std::nullopt);
-        VoiceAgentList list;
-        list.enabled = Json::boolean(Json::at(*reply, "enabled")).value_or(false);
-        for (const Json::Value* element : Json::objects(Json::at(*reply, "agents"))) {
-            VoiceAgentChoice choice{Json::str(Json::at(element, "id")), Json::str(Json::at(element, "name"))};
-            if (!choice.id.empty()) list.agents.push_back(std::move(choice));
+    // No request while no key is stored. Held weakly: the key store keeps this until it answers.
+    std::weak_ptr<SiteConnection> weakConnection = connection;
+    connection->deviceKey->read([weakConnection, main, done = std::move(done)](std::optional<std::string> key) mutable {
+        auto connection = weakConnection.lock();
+        if (!key || !connection) {
+            main->post([done = std::move(done)] { done(std::nullopt); });
+            return;
         }
-        done(std::move(list));
+        const SessionAPI api{ORIGINS.at(0), "", std::nullopt, connection};
+        api.call("GET", "/api/me/voice-agents", std::nullopt, kTimeoutSeconds, main, [done](ApiResult result) {
+            const auto reply = objectReply(result);
+            if (!reply) return done(std::nullopt);
+            VoiceAgentList list;
+            list.enabled = Json::boolean(Json::at(*reply, "enabled")).value_or(false);
+            for (const Json::Value* element : Json::objects(Json::at(*reply, "agents"))) {
+                VoiceAgentChoice choice{Json::str(Json::at(element, "id")), Json::str(Json::at(element, "name"))};
+                if (!choice.id.empty()) list.agents.push_back(std::move(choice));
+            }
+            done(std::move(list));
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "site/SSEClient.h"
 
 #include "util/Json.h"
+#include "util/Log.h"
 
 #include <algorithm>
 
@@ -95,6 +96,13 @@ void SSEClient::takeData(std::uint64_t connection, std::string_view bytes)
         // The owner may stop or restart from inside its callback.
         if (connection != taskNumber_ || stopped_) return;
     }
+    if (parser_.overLimit()) {
+        // A line or event that never ends would pin memory and the main thread: treat it as a drop.
+        log("event stream: a line or event passed " + std::to_string(SSEParser::kLimitBytes / (1024 * 1024)) +
+            " MiB; reconnecting");
+        dropConnection();
+        connectionLost();
+    }
 }
 
 bool SSEClient::finishes(const SSEParser::Event& event)
@@ -110,6 +118,12 @@ void SSEClient::takeEnd(std::uint64_t connection)
     if (stopped_ || connection != taskNumber_ || done_) return;
     task_.reset();
     ++taskNumber_;
+    connectionLost();
+}
+
+void SSEClient::connectionLost()
+{
+    if (done_) return;
     if (onConnection) onConnection(false);
     const long long waitMs = delayMs_;
     delayMs_ = std::min(kLongestDelayMs, delayMs_ * 2);

@@ -39,6 +39,8 @@ private:
     void takeData(std::uint64_t connection, std::string_view bytes);
     void takeEnd(std::uint64_t connection);
     void dropConnection();
+    // After a connection ended: tells the owner and reconnects after the current delay.
+    void connectionLost();
     static bool finishes(const SSEParser::Event& event);
 
     std::string url_;

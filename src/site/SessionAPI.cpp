@@ -39,14 +39,6 @@ void SessionAPI::call(const std::string& method, const std::string& path, const 
     request.timeout = std::chrono::milliseconds(static_cast<long long>(std::llround(timeoutSeconds * 1000)));
     request.headers.emplace_back("Accept", "application/json");
 
-    // Keys go only to the service's own sites.
-    const bool trusted = std::find(ORIGINS.begin(), ORIGINS.end(), site) != ORIGINS.end();
-    if (trusted && connection->deviceKey) {
-        if (auto key = connection->deviceKey->current())
-            request.headers.emplace_back("Authorization", "Bearer " + *key);
-    }
-    if (trusted && claim) request.headers.emplace_back("X-Norvex-Claim-Key", *claim);
-
     if (body) {
         try {
             request.body = body->dump(-1, ' ', false, Json::Value::error_handler_t::strict);
@@ -54,11 +46,23 @@ void SessionAPI::call(const std::string& method, const std::string& path, const 
             done(ApiResult::failure(TransportError{error.what()}));
             return;
         }
-        request.headers.emplace_back("Content-Type", "application/json");
     }
 
-    connection->http->send(std::move(request),
-                           [done = std::move(done)](HttpResult answer) { done(mapAnswer(answer)); });
+    // Keys go only to the service's own sites.
+    const bool trusted = std::find(ORIGINS.begin(), ORIGINS.end(), site) != ORIGINS.end();
+    if (trusted && claim) request.headers.emplace_back("X-Norvex-Claim-Key", *claim);
+    if (body) request.headers.emplace_back("Content-Type", "application/json");
+
+    auto send = [http = connection->http, done = std::move(done)](HttpRequest request) mutable {
+        http->send(std::move(request), [done = std::move(done)](HttpResult answer) { done(mapAnswer(answer)); });
+    };
+    if (!trusted || !connection->deviceKey) return send(std::move(request));
+    // A key still being read (at launch, or after the store was locked) holds the request back.
+    connection->deviceKey->read(
+        [request = std::move(request), send = std::move(send)](std::optional<std::string> key) mutable {
+            if (key) request.headers.insert(request.headers.begin() + 1, {"Authorization", "Bearer " + *key});
+            send(std::move(request));
+        });
 }
 
 }  // namespace norvex

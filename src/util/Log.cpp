@@ -2,8 +2,11 @@
 
 #include "util/Paths.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -37,6 +40,9 @@ void log(std::string_view message)
         std::string line = isoUtcSeconds(seconds);
         line += ' ';
         line += message;
+        // Outside text (a close reason, a site's failure text) must not be able to forge lines.
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         line += '\n';
 
         const std::string path = logFilePath();
@@ -47,7 +53,14 @@ void log(std::string_view message)
         static std::mutex writeLock;
         std::lock_guard<std::mutex> guard(writeLock);
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0) return;
+        if (fd < 0) {
+            // Said once, so a run whose whole result goes to the log does not end without a word.
+            static bool told = false;
+            if (!told)
+                std::fprintf(stderr, "norvex-audio: cannot write the log %s: %s\n", path.c_str(), std::strerror(errno));
+            told = true;
+            return;
+        }
         const char* data = line.data();
         size_t left = line.size();
         while (left > 0) {

@@ -22,11 +22,28 @@ bool isHttpsOrigin(const std::string& text)
     const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) return false;
     if (!url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery() || url.hasFragment()) return false;
+    if (url.port() == 0) return false;
     // Nothing may be lost or normalised away: the text must be exactly the origin it names.
-    QString rebuilt = "https://" + url.host(QUrl::FullyEncoded);
+    const QString host = url.host(QUrl::FullyEncoded);
+    QString rebuilt = "https://" + (host.contains(':') ? "[" + host + "]" : host);
     if (url.port() != -1) rebuilt += ":" + QString::number(url.port());
     return rebuilt.toStdString() == text;
 }
+
+namespace {
+
+// A refused entry as it may be logged: everything between the scheme and the last "@" may be a
+// user name and password, and is left out.
+std::string withoutUserInfo(const std::string& entry)
+{
+    const size_t at = entry.rfind('@');
+    if (at == std::string::npos) return entry;
+    const size_t scheme = entry.find("://");
+    const size_t start = scheme != std::string::npos && scheme < at ? scheme + 3 : 0;
+    return entry.substr(0, start) + entry.substr(at + 1);
+}
+
+}  // namespace
 
 std::vector<std::string> assembleOrigins(const OriginSources& sources,
                                          const std::function<void(const std::string&)>& logLine)
@@ -41,8 +58,10 @@ std::vector<std::string> assembleOrigins(const OriginSources& sources,
 
     std::vector<std::string> origins;
     auto accept = [&](const std::string& candidate) {
-        if (isHttpsOrigin(candidate)) origins.push_back(candidate);
-        else logLine("origins: left out \"" + candidate + "\" (not an https origin)");
+        if (!isHttpsOrigin(candidate))
+            logLine("origins: left out \"" + withoutUserInfo(candidate) + "\" (not an https origin)");
+        else if (std::find(origins.begin(), origins.end(), candidate) == origins.end())
+            origins.push_back(candidate);
     };
     for (const std::string& candidate : first) accept(candidate);
     for (const std::string& builtIn : sources.builtIn) {

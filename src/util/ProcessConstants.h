@@ -8,25 +8,27 @@ namespace norvex {
 
 // Process-wide constants, set once by setProcessConstants() before any component exists and never
 // changed afterwards.
-extern double RATE;         // samples per second of all mixed and played audio
-extern int FRAME;           // samples in one mixer frame (80 ms at RATE)
-extern int BATCH;           // mixer frames per clock tick
-extern int CANCEL_WINDOW;   // seconds in which an automatic recording can be cancelled and deleted
+extern double RATE;                       // samples per second of all mixed and played audio
+extern int FRAME;                         // samples in one mixer frame (80 ms at RATE)
+extern int BATCH;                         // mixer frames per clock tick
+extern int CANCEL_WINDOW;                 // seconds in which an automatic recording can be cancelled and deleted
 extern std::vector<std::string> ORIGINS;  // accepted site origins, element 0 first; never fewer than two
 
 struct OriginSources {
-    std::vector<std::string> builtIn;     // the two built-in origins
-    const char* environment = nullptr;    // NORVEX_ORIGINS (comma-separated) or null
+    std::vector<std::string> builtIn;       // the two built-in origins
+    const char* environment = nullptr;      // NORVEX_ORIGINS (comma-separated) or null
     std::vector<std::string> fromDefaults;  // strings of the "origins" default, in order
 };
 
 // The accepted origins: the built-ins (or the environment's list in their place), then the
-// defaults' strings. An element that is not "https://" + an authority is left out and reported
-// through `logLine`; when fewer than two remain, built-ins fill the gap.
+// defaults' strings, each once. An element that is not "https://" + an authority is left out and
+// reported through `logLine`, without any user name or password it holds; when fewer than two
+// remain, built-ins fill the gap.
 std::vector<std::string> assembleOrigins(const OriginSources& sources,
                                          const std::function<void(const std::string&)>& logLine);
 
-// True for "https://" followed by a host (with an optional port) and nothing after it.
+// True for "https://" followed by a host (a name or an address, IPv6 in brackets) with an optional
+// port from 1 to 65535, and nothing after it.
 bool isHttpsOrigin(const std::string& text);
 
 // Sets RATE, FRAME, BATCH, CANCEL_WINDOW and ORIGINS.

@@ -4,12 +4,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cassert>
 #include <future>
+#include <limits>
 
 namespace norvex {
 
 namespace {
+
+// Qt timers count in an int of milliseconds (about 24.8 days); a longer wait runs as a chain.
+constexpr long long kLongestTimerMs = std::numeric_limits<int>::max();
 
 // Coarse timers may be up to 5% late; use them when the caller allows that much.
 Qt::TimerType timerTypeFor(Millis interval, Millis leeway)
@@ -35,6 +40,28 @@ void dropWorkLeftAtExitOnce()
     qAddPostRoutine(dropWorkLeftAtExit);
 }
 
+// On the context's thread: runs `fire` there after `delay` (none when negative), unless the handle
+// is cancelled first.
+void startSingleShot(QObject* context, const TimerHandle& handle, Millis delay, Qt::TimerType type,
+                     std::function<void()> fire)
+{
+    const long long delayMs = std::max<long long>(0, delay.count());
+    const long long stepMs = std::min(delayMs, kLongestTimerMs);
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    timer->setTimerType(type);
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, context, handle, type, restMs = delayMs - stepMs, fire = std::move(fire)]() mutable {
+                         timer->deleteLater();
+                         if (handle.isCancelled()) return;
+                         if (restMs > 0)
+                             startSingleShot(context, handle, Millis(restMs), type, std::move(fire));
+                         else
+                             fire();
+                     });
+    timer->start(static_cast<int>(stepMs));
+}
+
 }  // namespace
 
 ThreadScheduler::ThreadScheduler(QObject* context, std::string name) : context_(context), name_(std::move(name))
@@ -57,14 +84,8 @@ TimerHandle ThreadScheduler::after(Millis delay, std::function<void()> work)
     QPointer<QObject> context = context_;
     post([context, handle, delay, work = std::move(work)]() mutable {
         if (!context || handle.isCancelled()) return;
-        auto* timer = new QTimer(context.data());
-        timer->setSingleShot(true);
-        timer->setTimerType(delay.count() < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, handle, work = std::move(work)]() {
-            timer->deleteLater();
-            if (!handle.isCancelled()) work();
-        });
-        timer->start(static_cast<int>(delay.count()));
+        startSingleShot(context.data(), handle, delay, delay.count() < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer,
+                        std::move(work));
     });
     return handle;
 }
@@ -76,29 +97,23 @@ TimerHandle ThreadScheduler::every(Millis interval, Millis firstDelay, Millis le
     auto shared = std::make_shared<std::function<void()>>(std::move(work));
     post([context, handle, interval, firstDelay, leeway, shared]() {
         if (!context || handle.isCancelled()) return;
-        auto* repeating = new QTimer(context.data());
-        repeating->setTimerType(timerTypeFor(interval, leeway));
-        QObject::connect(repeating, &QTimer::timeout, repeating, [repeating, handle, shared]() {
-            if (handle.isCancelled()) {
-                repeating->stop();
-                repeating->deleteLater();
-                return;
-            }
-            (*shared)();
-        });
-        auto* first = new QTimer(context.data());
-        first->setSingleShot(true);
-        first->setTimerType(timerTypeFor(firstDelay, leeway));
-        QObject::connect(first, &QTimer::timeout, first, [first, repeating, handle, interval, shared]() {
-            first->deleteLater();
-            if (handle.isCancelled()) {
-                repeating->deleteLater();
-                return;
-            }
-            repeating->start(static_cast<int>(interval.count()));
-            (*shared)();
-        });
-        first->start(static_cast<int>(firstDelay.count()));
+        QObject* owner = context.data();
+        startSingleShot(
+            owner, handle, firstDelay, timerTypeFor(firstDelay, leeway), [owner, handle, interval, leeway, shared] {
+                auto* repeating = new QTimer(owner);
+                repeating->setTimerType(timerTypeFor(interval, leeway));
+                QObject::connect(repeating, &QTimer::timeout, repeating, [repeating, handle, shared]() {
+                    if (handle.isCancelled()) {
+                        repeating->stop();
+                        repeating->deleteLater();
+                        return;
+                    }
+                    (*shared)();
+                });
+                // Longer intervals than a Qt timer holds come at its longest.
+                repeating->start(static_cast<int>(std::clamp<long long>(interval.count(), 0, kLongestTimerMs)));
+                (*shared)();
+            });
     });
     return handle;
 }

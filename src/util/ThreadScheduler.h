@@ -10,7 +10,8 @@
 namespace norvex {
 
 // A Scheduler that runs its work on the thread of a Qt context object, through that thread's
-// event loop and Qt timers. The main queue is one of these on the main thread.
+// event loop and Qt timers. The main queue is one of these on the main thread. A delay longer than
+// one Qt timer holds (about 24.8 days) runs as a chain of timers; a negative one as none.
 class ThreadScheduler : public Scheduler {
 public:
     // `context` must outlive this scheduler or be destroyed on its own thread; work posted after it

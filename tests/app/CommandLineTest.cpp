@@ -36,10 +36,26 @@ TEST(CommandLine, SecondsFallBackWhenUnreadable)
 {
     EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t", "3"})->seconds, 3);
     EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t", "abc"})->seconds, 10);
+    EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t", "1e300"})->seconds, 10);
     EXPECT_EQ(streamTestArgs({"--stream-test", "u", "t"})->seconds, 10);
     EXPECT_EQ(streamTestArgs({"a", "--stream-test", "u", "t"})->token, "t");
-    EXPECT_EQ(probeSeconds({"--probe"}), 6);
-    EXPECT_EQ(probeSeconds({"--probe", "2"}), 2);
-    EXPECT_EQ(probeSeconds({"--probe", "2.5"}), 2.5);
-    EXPECT_EQ(probeSeconds({"4", "--probe"}), 6);
+
+    const struct {
+        Args args;
+        double seconds;
+    } cases[] = {
+        {{"--probe"}, 6},
+        {{"--probe", "2"}, 2},
+        {{"--probe", "2.5"}, 2.5},
+        {{"4", "--probe"}, 6},
+        {{"--probe", "3000000"}, 3000000},  // longer than one Qt timer holds: the scheduler chains
+        {{"--probe", "0"}, 0},
+        {{"--probe", "1e300"}, 6},
+        {{"--probe", "-1e300"}, 6},
+        {{"--probe", "1e16"}, 6},
+        {{"--probe", "inf"}, 6},
+        {{"--probe", "nan"}, 6},
+        {{"--probe", "2,5"}, 6},
+    };
+    for (const auto& c : cases) EXPECT_EQ(probeSeconds(c.args), c.seconds) << c.args.back();
 }

@@ -50,10 +50,28 @@ struct SiteFixture {
     std::shared_ptr<VirtualTime> time = std::make_shared<VirtualTime>();
     std::shared_ptr<ManualScheduler> main = std::make_shared<ManualScheduler>(time, "main");
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
-    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
+    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, main);
     std::shared_ptr<SiteConnection> connection = std::make_shared<SiteConnection>(SiteConnection{http, keys});
     SessionAPI session{ORIGINS[0], kToken, std::nullopt, connection};
+
+    // The device key's first read done, as in a program that has been running a moment.
+    SiteFixture() { settle(); }
+    // Work still pending (a poll loop waiting for its next round) holds `main`, whose clock holds
+    // the work.
+    ~SiteFixture() { time->dropPending(); }
+
+    // Changes the stored device key and lets the store answer.
+    void storeKey(const std::string& key)
+    {
+        keys->store(key);
+        settle();
+    }
+    void forgetKey()
+    {
+        keys->forget();
+        settle();
+    }
 
     std::function<SessionAPI()> provider() const
     {

@@ -110,7 +110,7 @@ TEST(TileSession, PresetsAreAskedWhenTheTileOpensOrWhileNoneCame)
 TEST(TileSession, PreviewIsDownloadedOncePerAddress)
 {
     TileFixture f;
-    ASSERT_TRUE(f.keys->store("device-key"));
+    f.storeKey("device-key");
     f.replyStills("[]");
     const std::string picture = test::pictureBytes(8, 4, "PNG");
 

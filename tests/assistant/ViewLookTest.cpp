@@ -58,7 +58,7 @@ TEST(VoiceAgentLook, EachPhaseShowsItsControls)
 {
     using Status = VoiceAgentLook::Status;
     test::SiteFixture f;
-    f.keys->store("k");
+    f.storeKey("k");
     auto defaults = std::make_shared<test::FakeDefaults>();
     VoiceAgentModel model(f.connection, f.main, std::make_shared<test::FakeClipboard>(), defaults);
 

@@ -15,7 +15,7 @@ struct BotFixture : test::SiteFixture {
     std::shared_ptr<test::FakeDefaults> defaults = std::make_shared<test::FakeDefaults>();
     std::unique_ptr<VoiceAgentModel> model = std::make_unique<VoiceAgentModel>(connection, main, clipboard, defaults);
 
-    BotFixture() { keys->store("device-key"); }
+    BotFixture() { storeKey("device-key"); }
 
     void script(const std::string& method, const std::string& path, const std::string& json, int status = 200)
     {
@@ -93,7 +93,7 @@ TEST(VoiceAgentModel, FetchReadsTheAccountsVoiceAgents)
     };
     for (const auto& c : cases) {
         test::SiteFixture f;
-        f.keys->store("k");
+        f.storeKey("k");
         f.http->replyFromNow("GET", f.site("/api/me/voice-agents"), HttpResponse{200, c.reply});
         std::optional<std::optional<VoiceAgentList>> got;
         VoiceAgentModel::fetch(f.connection, f.main, [&](std::optional<VoiceAgentList> list) { got = list; });
@@ -364,7 +364,7 @@ TEST(VoiceAgentModel, ClosingTheWindowPausesFollowingAndOpeningResumesIt)
     EXPECT_EQ(f.requestsTo("/api/bot/send/d"), 2u);
 
     BotFixture g;
-    g.keys->forget();  // so the agent list is not asked for
+    g.forgetKey();  // so the agent list is not asked for
     g.sendHeld();
     g.model->cancelPoll();
     g.model->open();

@@ -16,7 +16,7 @@ struct VoiceFixture : SiteFixture {
     }
     void offerAgents(const std::string& json)
     {
-        keys->store("k");
+        storeKey("k");
         http->replyFromNow("GET", site("/api/me/voice-agents"), HttpResponse{200, json});
     }
     void start()

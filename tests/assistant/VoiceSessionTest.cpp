@@ -99,7 +99,7 @@ TEST(VoiceSession, AgentListOnceThenTheStateEvery5s)
     EXPECT_EQ(f.voice.agentId(), "");
 
     // No answer keeps the list; cancelled, the loop sends nothing more.
-    f.keys->forget();
+    f.forgetKey();
     f.start();
     EXPECT_EQ(f.voice.agentId(), "");
     f.voice.cancelPoll();

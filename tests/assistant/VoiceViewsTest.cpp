@@ -28,7 +28,7 @@ struct BotViewFixture : test::SiteFixture {
 
     BotViewFixture()
     {
-        keys->store("k");
+        storeKey("k");
         http->replyFromNow(
             "GET", site("/api/me/voice-agents"),
             HttpResponse{200, R"({"enabled":true,"agents":[{"id":"a","name":"Ava"},{"id":"b","name":"Bo"}]})"});

@@ -20,7 +20,7 @@ TEST(DemoStream, SixCompactEventsWhateverTheSlicing)
         EXPECT_EQ(Json::compact(*data), event.data);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"", "sync", "turn", "patch", "partial", "status"}));
-    EXPECT_TRUE(whole.buffer.empty());
+    EXPECT_EQ(whole.pendingBytes(), 0u);
 
     for (std::size_t slice : {1u, 2u, 37u, 1000u}) {
         SSEParser parser;

@@ -1,8 +1,11 @@
 #include "site/SSEClient.h"
 #include "support/FakeEventStreamClient.h"
+#include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace norvex;
 
@@ -143,4 +146,28 @@ TEST(SSEClient, ReleasedClientCancelsItsReconnection)
     f.client.reset();
     f.time->runAll();
     EXPECT_EQ(f.http->openCount(), 1u);
+}
+
+TEST(SSEClient, ALineThatNeverEndsIsDroppedLikeAConnection)
+{
+    Fixture f;
+    ASSERT_TRUE(f.http->answer(200));
+    test::LogTail log;
+    f.http->feed("data: before\n\ndata: ");
+    const std::string block(16 * 1024, 'x');
+    for (size_t fed = 0; fed <= SSEParser::kLimitBytes; fed += block.size()) f.http->feed(block);
+
+    EXPECT_TRUE(f.http->latest().cancelled);
+    EXPECT_EQ(f.connections, (std::vector<bool>{true, false}));
+    EXPECT_EQ(f.events, (std::vector<std::pair<std::string, std::string>>{{"", "before"}}));
+    const std::string logged = log.added();
+    EXPECT_NE(logged.find("event stream: a line or event passed 32 MiB"), std::string::npos) << logged;
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+
+    // Reconnects as after any drop, with a fresh parser.
+    f.time->advance(Millis(1000));
+    ASSERT_EQ(f.http->openCount(), 2u);
+    ASSERT_TRUE(f.http->answer(200));
+    f.http->feed("data: after\n\n");
+    EXPECT_EQ(f.events.back(), (std::pair<std::string, std::string>{"", "after"}));
 }

@@ -13,9 +13,11 @@ using test::FakeHttpClient;
 namespace {
 
 struct Fixture {
+    std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
+    std::shared_ptr<test::ManualScheduler> main = std::make_shared<test::ManualScheduler>(time, "main");
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, main);
     SessionAPI api{ORIGINS[0], "abcdefghijklmnopqrst", std::nullopt,
                    std::make_shared<SiteConnection>(SiteConnection{http, keys})};
 
@@ -23,7 +25,8 @@ struct Fixture {
     {
         std::optional<ApiResult> result;
         api.call(method, path, body, 30, [&](ApiResult r) { result = std::move(r); });
-        return *result;
+        time->runUntilIdle();
+        return result.value_or(ApiResult::failure(TransportError{"no answer"}));
     }
 };
 
@@ -80,7 +83,7 @@ TEST(SessionAPI, HeadersFollowKeyClaimAndBody)
     EXPECT_FALSE(request.body);
     EXPECT_EQ(request.timeout, std::chrono::milliseconds(30000));
 
-    ASSERT_TRUE(f.keys->store(""));
+    f.keys->store("");
     f.api.claim = "";
     f.run("POST", "/api/x", Json::Value{{"text", "hi"}});
     request = f.http->requests().back();
@@ -95,7 +98,7 @@ TEST(SessionAPI, HeadersFollowKeyClaimAndBody)
 TEST(SessionAPI, KeysNeverGoToAForeignSite)
 {
     Fixture f;
-    ASSERT_TRUE(f.keys->store("device-key"));
+    f.keys->store("device-key");
     f.api.claim = "claim";
     f.api.site = "https://elsewhere.example";
     f.http->reply("GET", "https://elsewhere.example/api/x", 200);
@@ -123,12 +126,51 @@ TEST(SessionAPI, BadAddressOrUnserialisableBodySendsNothing)
 TEST(SessionAPI, DeliversOnTheGivenScheduler)
 {
     Fixture f;
-    auto time = std::make_shared<test::VirtualTime>();
-    auto main = std::make_shared<test::ManualScheduler>(time, "main");
+    auto other = std::make_shared<test::ManualScheduler>(f.time, "other");
     f.http->reply("GET", f.api.site + "/api/x", 200, "ok");
     std::optional<std::string> body;
-    f.api.call("GET", "/api/x", std::nullopt, 10, main, [&](ApiResult r) { body = r.body(); });
+    bool onOther = false;
+    f.api.call("GET", "/api/x", std::nullopt, 10, other, [&](ApiResult r) {
+        body = r.body();
+        onOther = other->isCurrent();
+    });
     EXPECT_FALSE(body);
-    time->runUntilIdle();
+    f.time->runUntilIdle();
     EXPECT_EQ(body, "ok");
+    EXPECT_TRUE(onOther);
+}
+
+TEST(SessionAPI, RequestsWaitForTheKeyAndAFailedReadIsTriedAgain)
+{
+    Fixture f;
+    f.http->reply("GET", f.api.site + "/api/x", 200, "{}");
+    const auto authorization = [&](size_t index) {
+        const auto requests = f.http->requests();
+        if (index >= requests.size()) return std::string("(not sent)");
+        for (const auto& [name, value] : requests[index].headers)
+            if (name == "Authorization") return value;
+        return std::string("(none)");
+    };
+    const auto ignore = [](ApiResult) {};
+
+    // A keyring still locked at login: the request goes without a key, and nothing is kept.
+    f.secrets->available = false;
+    f.api.call("GET", "/api/x", std::nullopt, 10, ignore);
+    EXPECT_EQ(authorization(0), "(not sent)") << "sent before the key was read";
+    f.time->runUntilIdle();
+    EXPECT_EQ(authorization(0), "(none)");
+    EXPECT_FALSE(f.keys->current());
+
+    // Unlocked: the next request reads again and waits for it.
+    f.secrets->available = true;
+    f.secrets->write("deviceKey", "stored", [](bool) {});
+    f.api.call("GET", "/api/x", std::nullopt, 10, ignore);
+    EXPECT_EQ(authorization(1), "(not sent)");
+    f.time->runUntilIdle();
+    EXPECT_EQ(authorization(1), "Bearer stored");
+
+    // Known now: sent at once, without another read.
+    f.api.call("GET", "/api/x", std::nullopt, 10, ignore);
+    EXPECT_EQ(authorization(2), "Bearer stored");
+    EXPECT_EQ(f.secrets->reads.load(), 2);
 }

@@ -103,8 +103,22 @@ void VirtualTime::runAll(Millis limit)
 size_t VirtualTime::pendingCount() const
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
-    return static_cast<size_t>(std::count_if(tasks_.begin(), tasks_.end(),
-                                             [](const Task& t) { return !t.handle.isCancelled(); }));
+    return static_cast<size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const Task& t) { return !t.handle.isCancelled(); }));
+}
+
+void VirtualTime::dropPending()
+{
+    for (;;) {
+        std::vector<Task> dropped;
+        {
+            std::lock_guard<std::recursive_mutex> guard(mutex_);
+            dropped.swap(tasks_);
+        }
+        if (dropped.empty()) return;
+        // Released outside the lock: a task may hold the last reference to a scheduler, whose
+        // destructor comes back here to forget its tasks.
+    }
 }
 
 void VirtualTime::forget(const ManualScheduler* owner)

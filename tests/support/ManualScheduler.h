@@ -32,6 +32,9 @@ public:
     // Advances until no task is scheduled (repeating timers make this stop at `limit`).
     void runAll(Millis limit = Millis(3600 * 1000));
     size_t pendingCount() const;
+    // Forgets every task not yet run. A test's fixture calls it at its end: pending work may hold
+    // (as a waiting poll loop does) a scheduler that holds this clock, a cycle nothing else breaks.
+    void dropPending();
 
 private:
     friend class ManualScheduler;

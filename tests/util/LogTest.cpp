@@ -1,4 +1,5 @@
 #include "support/LogFileText.h"
+#include "support/TestEnvironment.h"
 #include "util/Failure.h"
 #include "util/Log.h"
 
@@ -6,7 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -22,16 +26,46 @@ protected:
 
 }  // namespace
 
-TEST_F(LogTest, CreatesMissingFolderAndWritesStampedLines)
+TEST_F(LogTest, CreatesMissingFolderAndWritesEachMessageAsOneStampedLine)
 {
-    log("microphone: started");
-    log("");
-    log("two\nlines");
-    const std::string content = test::logFileText();
-    const QRegularExpression shape(
-        R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z microphone: started\n\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z \n)"
-        R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z two\nlines\n$)");
-    EXPECT_TRUE(shape.match(QString::fromStdString(content)).hasMatch()) << content;
+    const struct {
+        const char* message;
+        const char* written;
+    } cases[] = {
+        {"microphone: started", "microphone: started"},
+        {"", ""},
+        // A close reason or a site's text must not be able to start a line of its own.
+        {"closed: bye\n2025-03-01T09:05:07Z signed out", "closed: bye 2025-03-01T09:05:07Z signed out"},
+        {"a\r\nb\rc\n", "a  b c "},
+    };
+    for (const auto& c : cases) log(c.message);
+    std::istringstream lines(test::logFileText());
+    const QRegularExpression stamp(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z )");
+    for (const auto& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << c.message;
+        ASSERT_TRUE(stamp.match(QString::fromStdString(line)).hasMatch()) << line;
+        EXPECT_EQ(line.substr(21), c.written);
+    }
+    std::string extra;
+    EXPECT_FALSE(std::getline(lines, extra)) << extra;
+}
+
+TEST_F(LogTest, ALogThatCannotBeOpenedIsReportedOnceOnStandardError)
+{
+    const std::string state = std::getenv("XDG_STATE_HOME");
+    // A plain file where the log's folder should be.
+    const std::string blocked = test::testHome() + "/blocked-state";
+    std::ofstream(blocked) << "in the way";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    log("probe: first");
+    log("probe: second");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    // One line: the path and the system's reason, in whatever language it speaks.
+    EXPECT_TRUE(said.starts_with("norvex-audio: cannot write the log " + blocked + "/norvex-audio.log: ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST_F(LogTest, ConcurrentWritersLandWholeLines)

@@ -19,10 +19,28 @@ TEST(ProcessConstants, OriginTexts)
         const char* text;
         bool accepted;
     } cases[] = {
-        {"https://norvex.example", true},   {"https://127.0.0.1:8443", true}, {"https://a.b.example:443", true},
-        {"http://norvex.example", false},   {"https://norvex.example/", false}, {"https://norvex.example/x", false},
-        {"https://", false},                {"https://user@norvex.example", false}, {"https://h.example?x", false},
-        {"https://h.example#f", false},     {"norvex.example", false},         {"https://NORVEX.example", false},
+        {"https://norvex.example", true},
+        {"https://127.0.0.1:8443", true},
+        {"https://a.b.example:443", true},
+        {"https://[::1]:8443", true},
+        {"https://[2001:db8::7]", true},
+        {"https://[0:0::1]", false},  // not as the address is written
+        {"https://::1", false},
+        {"https://norvex.example:0", false},
+        {"https://norvex.example:65535", true},
+        {"https://norvex.example:65536", false},
+        {"https://norvex.example:", false},
+        {"http://norvex.example", false},
+        {"https://norvex.example/", false},
+        {"https://norvex.example/x", false},
+        {"https://", false},
+        {"https://user@norvex.example", false},
+        {"https://user:pw@norvex.example", false},
+        {"https://h.example?x", false},
+        {"https://h.example#f", false},
+        {"https://h.example\nhttps://x.example", false},
+        {"norvex.example", false},
+        {"https://NORVEX.example", false},
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isHttpsOrigin(c.text), c.accepted) << c.text;
@@ -36,21 +54,55 @@ TEST(ProcessConstants, OriginAssembly)
         const char* environment;
         std::vector<std::string> fromDefaults;
         std::vector<std::string> expected;
-        int loggedLines;
+        std::vector<std::string> logged;
     } cases[] = {
-        {"built-ins alone", nullptr, {}, {"https://a.example", "https://b.example"}, 0},
-        {"defaults appended", nullptr, {"https://c.example"}, {"https://a.example", "https://b.example", "https://c.example"}, 0},
-        {"environment replaces built-ins", "https://x.example,https://y.example:9443", {"https://c.example"},
-         {"https://x.example", "https://y.example:9443", "https://c.example"}, 0},
-        {"bad entries left out and logged", "https://x.example, http://bad.example ,https://y.example", {"ftp://z"},
-         {"https://x.example", "https://y.example"}, 2},
-        {"never fewer than two", "https://x.example", {}, {"https://x.example", "https://a.example"}, 0},
-        {"empty environment falls back", "", {}, {"https://a.example", "https://b.example"}, 0},
+        {"built-ins alone", nullptr, {}, {"https://a.example", "https://b.example"}, {}},
+        {"defaults appended",
+         nullptr,
+         {"https://c.example"},
+         {"https://a.example", "https://b.example", "https://c.example"},
+         {}},
+        {"environment replaces built-ins",
+         "https://x.example,https://y.example:9443",
+         {"https://c.example"},
+         {"https://x.example", "https://y.example:9443", "https://c.example"},
+         {}},
+        {"bad entries left out and logged",
+         "https://x.example, http://bad.example ,https://y.example",
+         {"ftp://z"},
+         {"https://x.example", "https://y.example"},
+         {"origins: left out \"http://bad.example\" (not an https origin)",
+          "origins: left out \"ftp://z\" (not an https origin)"}},
+        {"never fewer than two", "https://x.example", {}, {"https://x.example", "https://a.example"}, {}},
+        {"empty environment falls back", "", {}, {"https://a.example", "https://b.example"}, {}},
+        {"IPv6 loopback", "https://[::1]:8443", {}, {"https://[::1]:8443", "https://a.example"}, {}},
+        {"a repeat is kept once",
+         "https://x.example,https://x.example",
+         {"https://x.example", "https://a.example"},
+         {"https://x.example", "https://a.example"},
+         {}},
+        {"user info never logged",
+         "https://user:s3cret@x.example,https://y.example",
+         {"https://me:p@ss#w@rd@z.example/"},
+         {"https://y.example", "https://a.example"},
+         {"origins: left out \"https://x.example\" (not an https origin)",
+          "origins: left out \"https://z.example/\" (not an https origin)"}},
+        {"port 0 refused",
+         "https://x.example:0",
+         {},
+         {"https://a.example", "https://b.example"},
+         {"origins: left out \"https://x.example:0\" (not an https origin)"}},
+        {"a line break inside an entry",
+         "https://x.example\nhttps://y.example",
+         {},
+         {"https://a.example", "https://b.example"},
+         {"origins: left out \"https://x.example\nhttps://y.example\" (not an https origin)"}},
     };
     for (const auto& c : cases) {
-        int logged = 0;
-        const auto origins = assembleOrigins({builtIn, c.environment, c.fromDefaults}, [&](const std::string&) { ++logged; });
+        std::vector<std::string> logged;
+        const auto origins = assembleOrigins({builtIn, c.environment, c.fromDefaults},
+                                             [&](const std::string& line) { logged.push_back(line); });
         EXPECT_EQ(origins, c.expected) << c.name;
-        EXPECT_EQ(logged, c.loggedLines) << c.name;
+        EXPECT_EQ(logged, c.logged) << c.name;
     }
 }

@@ -61,6 +61,23 @@ TEST(SerialQueue, DelaysRepeatsAndCancels)
     EXPECT_EQ(cancelledRuns.load(), 0);
 }
 
+TEST(SerialQueue, DelaysPastWhatAQtTimerHoldsWaitInsteadOfWrapping)
+{
+    SerialQueue queue("norvex.long");
+    std::atomic<int> early{0};
+    std::atomic<bool> negativeRan{false};
+    // Cut to an int, 2^32 ms reads as 0 and 2^31 ms as negative (a timer that never starts).
+    queue.after(Millis(1LL << 32), [&] { ++early; });
+    queue.after(Millis(1LL << 31), [&] { ++early; });
+    queue.every(1000ms, Millis(1LL << 32), 0ms, [&] { ++early; });
+    queue.after(-5ms, [&] { negativeRan = true; });
+    std::promise<void> marker;
+    queue.after(50ms, [&] { marker.set_value(); });
+    marker.get_future().wait();
+    EXPECT_EQ(early.load(), 0);
+    EXPECT_TRUE(negativeRan.load());
+}
+
 TEST(SerialQueue, DestroyingWithPendingWorkDoesNotHang)
 {
     std::atomic<int> runs{0};
@@ -98,10 +115,12 @@ TEST(ManualScheduler, VirtualTimeOrdersWorkAcrossQueues)
         events.push_back("main@" + std::to_string(time->elapsed().count()));
         mix.post([&] { events.push_back("posted@" + std::to_string(time->elapsed().count())); });
     });
-    auto tick = main.every(80ms, 200ms, 20ms, [&] { events.push_back("tick@" + std::to_string(time->elapsed().count())); });
+    auto tick =
+        main.every(80ms, 200ms, 20ms, [&] { events.push_back("tick@" + std::to_string(time->elapsed().count())); });
 
     time->advance(360ms);
-    EXPECT_EQ(events, (std::vector<std::string>{"main@100", "posted@100", "mix@200", "tick@200", "tick@280", "tick@360"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"main@100", "posted@100", "mix@200", "tick@200", "tick@280", "tick@360"}));
     EXPECT_EQ(time->elapsed(), 360ms);
 
     tick.cancel();
@@ -115,7 +134,12 @@ TEST(ManualScheduler, SyncRunsInlineAndIsCurrentTracksTheRunningQueue)
     auto time = std::make_shared<test::VirtualTime>();
     test::ManualScheduler a(time, "a"), b(time, "b");
     bool aCurrentInB = true, bCurrentInB = false;
-    a.post([&] { b.sync([&] { aCurrentInB = a.isCurrent(); bCurrentInB = b.isCurrent(); }); });
+    a.post([&] {
+        b.sync([&] {
+            aCurrentInB = a.isCurrent();
+            bCurrentInB = b.isCurrent();
+        });
+    });
     time->runUntilIdle();
     EXPECT_FALSE(aCurrentInB);
     EXPECT_TRUE(bCurrentInB);

@@ -1,21 +1,29 @@
 #pragma once
 
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace norvex {
 
-// The desktop's secret store. Calls block until the store answers; any thread.
+// The desktop's secret store. Every call starts the work and returns at once; `done` runs later on
+// the thread that made the store (which runs an event loop), never inside the call. Calls are made
+// on that thread too.
 class SecretStore {
 public:
+    // What a read found.
+    struct Read {
+        enum class Status { found, missing, failed } status = Status::failed;
+        std::string secret;  // when found
+    };
+
     virtual ~SecretStore() = default;
 
-    // The secret, or nothing when none is stored or the store cannot be reached.
-    virtual std::optional<std::string> read(const std::string& name) = 0;
-    // Whether the store kept it.
-    virtual bool write(const std::string& name, const std::string& secret) = 0;
-    // Whether the secret is gone afterwards.
-    virtual bool remove(const std::string& name) = 0;
+    // `failed` when the store cannot be reached or is locked.
+    virtual void read(const std::string& name, std::function<void(Read)> done) = 0;
+    // `done` gets whether the store kept it.
+    virtual void write(const std::string& name, const std::string& secret, std::function<void(bool stored)> done) = 0;
+    // `done` gets whether the secret is gone afterwards.
+    virtual void remove(const std::string& name, std::function<void(bool removed)> done) = 0;
 };
 
 }  // namespace norvex

@@ -1,5 +1,9 @@
 #include "platform/net/TlsTrust.h"
 
+#include "util/Log.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 
@@ -9,8 +13,17 @@ namespace norvex {
 
 int trustCertificatesFromFile(const std::string& path)
 {
-    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(QString::fromStdString(path), QSsl::Pem);
-    if (certificates.isEmpty()) return 0;
+    // Only a regular file: a pipe or a device would stall the start.
+    QFile file(QString::fromStdString(path));
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
+        log("tls: could not read certificates from " + path + "; only the system's are trusted");
+        return 0;
+    }
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    if (certificates.isEmpty()) {
+        log("tls: no certificate in " + path + "; only the system's are trusted");
+        return 0;
+    }
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(configuration);

@@ -6,6 +6,7 @@
 #include "support/ScopedOrigin.h"
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
+#include "util/ThreadScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,9 @@ protected:
 
     FakeSite site;
     test::ScopedOrigin known{site.origin()};
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
+    std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, main);
     SessionAPI api{"", kToken, std::nullopt,
                    std::make_shared<SiteConnection>(SiteConnection{std::make_shared<QtHttpClient>(), keys})};
 };
@@ -122,7 +124,7 @@ TEST_F(QtHttpClientTest, AStalledSiteTimesOut)
 
 TEST_F(QtHttpClientTest, SendsKeysAndBodyAndNoCookies)
 {
-    ASSERT_TRUE(keys->store("device-key"));
+    keys->store("device-key");
     api.claim = "claim-key";
     Reply withCookie = Reply::json("{}");
     withCookie.headers = {{"Set-Cookie", "sid=secret; Path=/; Secure"}};

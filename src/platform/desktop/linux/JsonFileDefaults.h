@@ -7,7 +7,10 @@
 namespace norvex {
 
 // Defaults kept in one JSON object file, readable by its owner only, replaced atomically on every
-// change. A file that is not a JSON object is moved aside (never lost) and the defaults start empty.
+// change. What is on disk is never lost: a file that cannot be read as a JSON object (damaged, not
+// a regular file, unreadable, over 1 MiB) is moved aside under a name of its own and the defaults
+// start empty; when it cannot be moved, the defaults live in memory only and the file is never
+// written over.
 class JsonFileDefaults final : public Defaults {
 public:
     // $XDG_CONFIG_HOME/norvex-audio/defaults.json
@@ -30,6 +33,7 @@ private:
     mutable std::mutex mutex_;
     nlohmann::json values_ = nlohmann::json::object();
     bool lastWriteOk_ = true;
+    bool inMemoryOnly_ = false;  // a file that could not be moved aside is in the way
 };
 
 }  // namespace norvex

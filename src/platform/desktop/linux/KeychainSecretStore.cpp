@@ -2,58 +2,63 @@
 
 #include "util/Log.h"
 
-#include <QEventLoop>
 #include <qt6keychain/keychain.h>
 
 namespace norvex {
 
 namespace {
 
-// Runs a keychain job to its end on the calling thread's own event loop.
-QKeychain::Error runToEnd(QKeychain::Job& job)
+// Starts a keychain job that deletes itself once `finished` has run; nothing waits for it here.
+template <typename Job>
+Job* startJob(const std::string& service, const std::string& name, std::function<void(const Job&)> finished)
 {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-    return job.error();
+    auto* job = new Job(QString::fromStdString(service));
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(QString::fromStdString(name));
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [job, finished = std::move(finished)](QKeychain::Job*) { finished(*job); });
+    return job;
 }
 
 }  // namespace
 
 KeychainSecretStore::KeychainSecretStore(std::string service) : service_(std::move(service)) {}
 
-std::optional<std::string> KeychainSecretStore::read(const std::string& name)
+void KeychainSecretStore::read(const std::string& name, std::function<void(Read)> done)
 {
-    QKeychain::ReadPasswordJob job(QString::fromStdString(service_));
-    job.setKey(QString::fromStdString(name));
-    const QKeychain::Error error = runToEnd(job);
-    if (error == QKeychain::NoError) return job.textData().toStdString();
-    if (error != QKeychain::EntryNotFound) log("secrets: could not read from the secret store (" + job.errorString().toStdString() + ")");
-    return std::nullopt;
+    auto* job = startJob<QKeychain::ReadPasswordJob>(
+        service_, name, [done = std::move(done)](const QKeychain::ReadPasswordJob& finished) {
+            const QKeychain::Error error = finished.error();
+            if (error == QKeychain::NoError) return done(Read{Read::Status::found, finished.textData().toStdString()});
+            if (error == QKeychain::EntryNotFound) return done(Read{Read::Status::missing, {}});
+            log("secrets: could not read from the secret store (" + finished.errorString().toStdString() + ")");
+            done(Read{Read::Status::failed, {}});
+        });
+    job->start();
 }
 
-bool KeychainSecretStore::write(const std::string& name, const std::string& secret)
+void KeychainSecretStore::write(const std::string& name, const std::string& secret, std::function<void(bool)> done)
 {
-    QKeychain::WritePasswordJob job(QString::fromStdString(service_));
-    job.setKey(QString::fromStdString(name));
-    job.setTextData(QString::fromStdString(secret));
-    const QKeychain::Error error = runToEnd(job);
-    if (error != QKeychain::NoError) {
-        log("secrets: could not write to the secret store (" + job.errorString().toStdString() + ")");
-        return false;
-    }
-    return true;
+    auto* job = startJob<QKeychain::WritePasswordJob>(
+        service_, name, [done = std::move(done)](const QKeychain::WritePasswordJob& finished) {
+            const bool stored = finished.error() == QKeychain::NoError;
+            if (!stored)
+                log("secrets: could not write to the secret store (" + finished.errorString().toStdString() + ")");
+            done(stored);
+        });
+    job->setTextData(QString::fromStdString(secret));
+    job->start();
 }
 
-bool KeychainSecretStore::remove(const std::string& name)
+void KeychainSecretStore::remove(const std::string& name, std::function<void(bool)> done)
 {
-    QKeychain::DeletePasswordJob job(QString::fromStdString(service_));
-    job.setKey(QString::fromStdString(name));
-    const QKeychain::Error error = runToEnd(job);
-    return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    auto* job = startJob<QKeychain::DeletePasswordJob>(
+        service_, name, [done = std::move(done)](const QKeychain::DeletePasswordJob& finished) {
+            const QKeychain::Error error = finished.error();
+            done(error == QKeychain::NoError || error == QKeychain::EntryNotFound);
+        });
+    job->start();
 }
 
 }  // namespace norvex
