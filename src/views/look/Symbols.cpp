@@ -70,8 +70,8 @@ QPixmap pixmap(const std::string& name, const QColor& color, int pixelSize, qrea
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer renderer(QStringLiteral(":/symbols/%1.svg").arg(QString::fromStdString(name)));
-        if (known(name) && renderer.isValid()) {
+        QSvgRenderer renderer;
+        if (known(name) && renderer.load(QStringLiteral(":/symbols/%1.svg").arg(QString::fromStdString(name)))) {
             renderer.render(&painter, QRectF(0, 0, side, side));
         } else {
             painter.setPen(Qt::NoPen);
