@@ -76,6 +76,12 @@ void StyledLabel::setTone(Tone tone)
     applyTone();
 }
 
+void StyledLabel::setToneOpacity(double opacity)
+{
+    opacity_ = opacity;
+    applyTone();
+}
+
 void StyledLabel::changeEvent(QEvent* event)
 {
     QLabel::changeEvent(event);
@@ -86,7 +92,8 @@ void StyledLabel::changeEvent(QEvent* event)
 void StyledLabel::applyTone()
 {
     QPalette own = palette();
-    own.setColor(QPalette::WindowText, toneColor(own, tone_));
+    const QColor colour = toneColor(own, tone_);
+    own.setColor(QPalette::WindowText, Color::withOpacity(colour, colour.alphaF() * opacity_));
     setPalette(own);
 }
 

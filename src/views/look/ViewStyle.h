@@ -31,6 +31,7 @@ public:
     StyledLabel(const QString& text, TextStyle style, Tone tone, bool semibold, QWidget* parent);
     void setTone(Tone tone);
     Tone tone() const { return tone_; }
+    void setToneOpacity(double opacity);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -38,6 +39,7 @@ protected:
 private:
     void applyTone();
     Tone tone_;
+    double opacity_ = 1.0;
 };
 
 StyledLabel* plainLabel(const QString& text, TextStyle style = TextStyle::body, Tone tone = Tone::normal,
