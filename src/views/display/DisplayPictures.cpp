@@ -1,7 +1,6 @@
 #include "views/display/DisplayPictures.h"
 
-#include "platform/net/HttpClient.h"
-#include "util/Scheduler.h"
+#include "site/PlainGet.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -44,26 +43,22 @@ void DisplayPictures::fetch(const QUrl& url, Done done)
     waiting.push_back(std::move(done));
     if (waiting.size() > 1) return;  // one fetch serves every block that asks meanwhile
 
-    HttpRequest request;
-    request.method = "GET";
-    request.url = key.toStdString();
-    request.timeout = kTimeout;
     std::weak_ptr<State> weak = state_;
-    auto main = state_->main;
-    state_->http->send(std::move(request), [weak, main, key](HttpResult result) {
-        main->post([weak, key, result = std::move(result)] {
-            auto state = weak.lock();
-            if (!state) return;  // the window is gone
-            QImage picture;
-            if (const auto* response = std::get_if<HttpResponse>(&result); response && response->status == 200) {
-                picture = decode(response->body);
-            }
-            if (!picture.isNull()) state->pictures[key] = picture;
-            auto callbacks = std::move(state->waiting[key]);
-            state->waiting.erase(key);
-            for (auto& callback : callbacks) callback(picture);
-        });
-    });
+    auto answered = [weak, key](const HttpResult& result) {
+        auto state = weak.lock();
+        if (!state) return;  // the window is gone
+        QImage picture;
+        if (const auto* response = std::get_if<HttpResponse>(&result); response && response->status == 200) {
+            picture = decode(response->body);
+        }
+        if (!picture.isNull()) state->pictures[key] = picture;
+        auto callbacks = std::move(state->waiting[key]);
+        state->waiting.erase(key);
+        for (auto& callback : callbacks) callback(picture);
+    };
+    if (!plainGet(*state_->http, key.toStdString(), kTimeout, state_->main, answered)) {
+        answered(TransportError{"not a web address"});
+    }
 }
 
 QImage DisplayPictures::decode(const std::string& body)

@@ -17,7 +17,7 @@ class Scheduler;
 // failure is not kept: the next block that asks tries again. Main thread.
 class DisplayPictures {
 public:
-    static constexpr std::chrono::milliseconds kTimeout{60000};
+    static constexpr std::chrono::milliseconds kTimeout{60000};  // like the revision files
     static constexpr size_t kMaxBodyBytes = 10 * 1024 * 1024;
 
     // `done` gets the picture, or a null image on failure.
