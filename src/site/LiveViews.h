@@ -42,11 +42,13 @@ private:
     bool updateTurns(const SessionModel& model);
     bool updatePartials(const SessionModel& model);
     bool updateCards(const SessionModel& model);
+    bool spliceCards(std::size_t first, std::vector<AgentCard> fresh);
 
     std::uint64_t seen_ = 0;  // the model's change count at the last update
     std::vector<TurnRow> turns_;
     std::size_t finalCount_ = 0;  // final turns lead `turns_`, partial lines follow
     std::vector<AgentCard> cards_;
+    std::size_t researchListed_ = 0;  // the research list's length at the last look
     SummaryModel summary_;
     std::vector<DisplayMeta> displays_;
     std::map<std::string, std::string> busy_;
