@@ -393,8 +393,8 @@ TEST(EmailRow, Plausible)
         const char* field;
         bool plausible;
     } cases[] = {
-        {"ann@x.example", true},    {"  ann@x.example\t", true}, {"ann @x.example", false},
-        {"ann@example", false},     {"ann.x.example", false},    {"", false},
+        {"ann@x.example", true},   {"  ann@x.example\t", true}, {"ann @x.example", false},
+        {"ann@example", false},    {"ann.x.example", false},    {"", false},
         {"ann@x.example\n", true},  // a line break is no blank; the store trims it
     };
     for (const auto& c : cases) EXPECT_EQ(EmailRow::plausible(c.field), c.plausible) << c.field;
