@@ -16,6 +16,7 @@ using TestApplication = QCoreApplication;
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -25,7 +26,13 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 #ifdef NORVEX_TEST_WIDGETS
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test meant for the X server still lists and skips its cases without one, instead of
+    // aborting when the platform cannot start.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    if (!platform || (std::string(platform) == "xcb" && (!display || !*display))) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
 #endif
     ::testing::InitGoogleMock(&argc, argv);
     TestApplication application(argc, argv);
