@@ -92,6 +92,15 @@ TEST(TranscriptView, ANewTurnAddsOneRowAndKeepsTheRest)
     }
     EXPECT_TRUE(view.model().line(4)->row.partial);
     EXPECT_EQ(view.model().line(1)->row.text, "Two, corrected");
+
+    // A line that grows onto more lines takes more room.
+    const QModelIndex partial = view.model().index(4);
+    const int before = view.list()->visualRect(partial).height();
+    std::string longer = "Five";
+    for (int i = 0; i < 12; ++i) longer += " and then some more words about the ferry";
+    f.store->take("partial", R"({"id":"p","speaker":"Speaker B","text":")" + longer + R"("})");
+    QCoreApplication::processEvents();
+    EXPECT_GT(view.list()->visualRect(partial).height(), before + 30);
 }
 
 TEST(TranscriptView, FollowsStopsAndComesBackWithLatest)

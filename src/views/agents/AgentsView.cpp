@@ -5,7 +5,9 @@
 #include "views/agents/CardView.h"
 #include "views/agents/WindowsRow.h"
 #include "views/look/BusyDot.h"
+#include "views/look/CachedHeight.h"
 #include "views/look/Empty.h"
+#include "views/look/PageScroll.h"
 #include "views/look/Symbols.h"
 #include "views/look/TextButton.h"
 #include "views/look/ViewStyle.h"
@@ -75,9 +77,8 @@ AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& c
     stack->addWidget(windowsDivider_);
 
     scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    makePageScroll(scroll_);
     scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     list_ = new QVBoxLayout(content);
     list_->setContentsMargins(12, 12, 12, 12);
@@ -107,7 +108,9 @@ AgentsView::~AgentsView()
 std::vector<CardView*> AgentsView::cards() const
 {
     std::vector<CardView*> widgets;
-    for (const auto& entry : cards_.entries()) widgets.push_back(static_cast<CardView*>(entry.widget));
+    for (const auto& entry : cards_.entries()) {
+        widgets.push_back(static_cast<CardView*>(static_cast<CachedHeight*>(entry.widget)->content()));
+    }
     return widgets;
 }
 
@@ -157,7 +160,8 @@ void AgentsView::buildMore()
     cards_.reconcile(
         shown,
         [&](const CardInput& input) {
-            return new CardView(input.card, input.window, input.unread, openWindow, openLink, list_->parentWidget());
+            auto* card = new CardView(input.card, input.window, input.unread, openWindow, openLink);
+            return new CachedHeight(card, list_->parentWidget());
         },
         list_, 1);
     batch_.cancel();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "views/ViewContext.h"
 #include "site/AgentCard.h"
 #include "site/DisplayMeta.h"
+#include "views/ViewContext.h"
 #include "views/look/KeyedWidgets.h"
 
 #include <QWidget>
@@ -29,7 +29,7 @@ class AgentsView : public QWidget {
 public:
     // How many cards the first build makes, and each later batch.
     static constexpr size_t kFirstCards = 12;
-    static constexpr size_t kBatchCards = 8;
+    static constexpr size_t kBatchCards = 4;
 
     struct CardInput {
         AgentCard card;

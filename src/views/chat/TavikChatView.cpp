@@ -3,6 +3,7 @@
 #include "assistant/TextTrim.h"
 #include "store/SessionStore.h"
 #include "views/chat/ChatBubble.h"
+#include "views/look/PageScroll.h"
 #include "views/look/TextButton.h"
 #include "views/look/ViewStyle.h"
 
@@ -26,9 +27,8 @@ TavikChatView::TavikChatView(std::shared_ptr<SessionStore> store, const ViewCont
     stack->setSpacing(0);
 
     scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    makePageScroll(scroll_);
     scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     thread_ = new QVBoxLayout(content);
     thread_->setContentsMargins(12, 12, 12, 12);

@@ -3,6 +3,7 @@
 #include "store/DisplayModel.h"
 #include "views/display/BlockView.h"
 #include "views/look/AccentTint.h"
+#include "views/look/PageScroll.h"
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
 
@@ -70,9 +71,8 @@ DisplayView::DisplayView(std::shared_ptr<DisplayModel> model, const ViewContext&
     stack->addWidget(line);
 
     scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
+    makePageScroll(scroll_);
     scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll_);
     content_ = new QVBoxLayout(content);
     content_->setContentsMargins(12, 12, 12, 12);

@@ -2,6 +2,7 @@
 
 #include "store/SessionStore.h"
 #include "views/look/Empty.h"
+#include "views/look/PageScroll.h"
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
 
@@ -17,9 +18,8 @@ using namespace ViewStyle;
 SummaryView::SummaryView(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QScrollArea(parent), store_(std::move(store))
 {
-    setFrameShape(QFrame::NoFrame);
+    makePageScroll(this);
     setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(this);
     stack_ = new QVBoxLayout(content);
     stack_->setContentsMargins(12, 12, 12, 12);

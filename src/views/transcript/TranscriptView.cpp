@@ -4,6 +4,7 @@
 #include "store/SessionStore.h"
 #include "views/look/Color.h"
 #include "views/look/Empty.h"
+#include "views/look/PageScroll.h"
 #include "views/look/PillButton.h"
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
@@ -29,10 +30,9 @@ using namespace ViewStyle;
 
 TurnList::TurnList(QWidget* parent) : QListView(parent)
 {
-    setFrameShape(QFrame::NoFrame);
+    makePageScroll(this);
     setUniformItemSizes(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked);
@@ -114,7 +114,13 @@ TranscriptView::TranscriptView(std::shared_ptr<SessionStore> store, const ViewCo
     connect(store_.get(), &SessionStore::turnsChanged, this, [this] { renderLines(); });
     connect(store_.get(), &SessionStore::translationChanged, this, [this] { renderLines(); });
     renderLines();
+}
 
+void TranscriptView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
     // The end shows once the page is on screen, without animation.
     QPointer<TranscriptView> self(this);
     context_.main->post([self] {
@@ -131,13 +137,11 @@ void TranscriptView::renderLines()
 {
     const std::string lang = Translation::effective(store_->translateChoice(), store_->translateDefault());
     const Translations& translations = store_->translations();
-    std::vector<TurnListModel::Line> lines;
-    lines.reserve(store_->turns().size());
-    for (const TurnRow& row : store_->turns()) {
-        lines.push_back({row, translations.empty() ? std::nullopt : Translation::shown(row, lang, translations)});
-    }
     const bool menu = !store_->translateOptions().empty();
-    model_.setContent(menu, std::move(lines));
+    model_.setContent(menu, store_->turns(), [&](const TurnRow& row) -> std::optional<std::string> {
+        if (translations.empty()) return std::nullopt;
+        return Translation::shown(row, lang, translations);
+    });
 
     // The leading rows carry widgets of their own, made when their row appears.
     if (menu && !translateBar_) {
@@ -158,6 +162,8 @@ void TranscriptView::renderLines()
 
 void TranscriptView::toEnd()
 {
+    // Not laid out before the page has its width.
+    if (!list_->isVisible()) return;
     adjusting_ = true;
     list_->scrollToBottom();
     adjusting_ = false;

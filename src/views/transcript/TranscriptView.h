@@ -1,8 +1,8 @@
 #pragma once
 
 #include "views/ViewContext.h"
-#include "views/transcript/FollowRule.h"
 #include "views/look/Empty.h"
+#include "views/transcript/FollowRule.h"
 #include "views/transcript/TranslateBar.h"
 #include "views/transcript/TurnListModel.h"
 
@@ -39,7 +39,7 @@ protected:
 class TranscriptView : public QWidget {
 public:
     // Rows whose heights a batch makes exact after a width change.
-    static constexpr int kRefineBatch = 400;
+    static constexpr int kRefineBatch = 150;
 
     TranscriptView(std::shared_ptr<SessionStore> store, const ViewContext& context,
                    std::shared_ptr<TurnHeights> heights, QWidget* parent = nullptr);
@@ -56,6 +56,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void renderLines();
@@ -79,6 +80,7 @@ private:
     QPropertyAnimation* glide_;
     FollowState follow_;
     bool adjusting_ = false;  // a scroll of our own, not the person's
+    bool shownOnce_ = false;
     int laidOutWidth_ = 0;
     int refineFrom_ = 0;
     TimerHandle refineTimer_;

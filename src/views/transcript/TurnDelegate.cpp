@@ -109,14 +109,14 @@ int TurnDelegate::exactHeight(const TurnListModel::Line& line, int width) const
 
 int TurnDelegate::estimatedHeight(const TurnListModel::Line& line, int width) const
 {
-    // Close enough for rows out of sight: whole lines of text at the average advance.
+    // Close enough for rows out of sight, and cheap: the average character width, no shaping.
     const Fonts& f = fonts();
     const bool typed = line.row.typed;
     const int inner = textWidth(width, typed);
     auto lines = [inner](const QFont& font, const std::string& text) {
         const QFontMetrics metrics(font);
-        const int advance = metrics.horizontalAdvance(QString::fromStdString(text));
-        return std::max(1, int(std::ceil(double(advance) / inner))) * metrics.lineSpacing();
+        const double advance = double(text.size()) * metrics.averageCharWidth();
+        return std::max(1, int(std::ceil(advance / inner))) * metrics.lineSpacing();
     };
     int height = headerHeight() + kRowSpacing + lines(line.row.partial || typed ? f.italicText : f.text, line.row.text);
     if (line.translation) height += kRowSpacing + lines(f.translation, *line.translation);
@@ -145,7 +145,9 @@ QSize TurnDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& ind
     }
     const TurnListModel::Line* line = model_.line(index.row());
     if (!line) return {width, 0};
-    if (estimating_ && !hasExactHeight(*line, width)) return {width, top + estimatedHeight(*line, width)};
+    // The newest lines are where a following list shows: those are always exact.
+    const bool nearEnd = index.row() >= model_.rowCount() - kExactTail;
+    if (estimating_ && !nearEnd && !hasExactHeight(*line, width)) return {width, top + estimatedHeight(*line, width)};
     return {width, top + exactHeight(*line, width)};
 }
 

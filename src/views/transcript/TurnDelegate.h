@@ -20,9 +20,10 @@ class TurnHeights;
 // width gets a close guess until it is made exact.
 class TurnDelegate : public QStyledItemDelegate {
 public:
-    static constexpr int kInset = 12;  // the list's padding left and right
-    static constexpr int kGap = 9;     // between lines
-    static constexpr int kTop = 8;     // above the first row
+    static constexpr int kInset = 12;      // the list's padding left and right
+    static constexpr int kGap = 9;         // between lines
+    static constexpr int kTop = 8;         // above the first row
+    static constexpr int kExactTail = 50;  // the last rows, laid out exactly even while estimating
 
     TurnDelegate(const TurnListModel& model, std::shared_ptr<TurnHeights> heights, QListView* view);
 

@@ -4,11 +4,11 @@
 
 namespace norvex {
 
-void TurnListModel::setContent(bool menu, std::vector<Line> lines)
+void TurnListModel::setContent(bool menu, const std::vector<TurnRow>& rows, const TranslationOf& translation)
 {
     changes_ = {};
     setMenu(menu);
-    setLines(std::move(lines));
+    setLines(rows, translation);
 }
 
 void TurnListModel::setMenu(bool menu)
@@ -25,11 +25,11 @@ void TurnListModel::setMenu(bool menu)
     }
 }
 
-void TurnListModel::setLines(std::vector<Line> next)
+void TurnListModel::setLines(const std::vector<TurnRow>& rows, const TranslationOf& translation)
 {
     // The placeholder stands where the lines start, while there are none.
     const int base = menu_ ? 1 : 0;
-    if (placeholder_ && !next.empty()) {
+    if (placeholder_ && !rows.empty()) {
         beginRemoveRows({}, base, base);
         placeholder_ = false;
         endRemoveRows();
@@ -37,19 +37,24 @@ void TurnListModel::setLines(std::vector<Line> next)
 
     // Kept at both ends by id; what lies between is replaced.
     const size_t oldCount = lines_.size();
-    const size_t newCount = next.size();
+    const size_t newCount = rows.size();
     size_t prefix = 0;
-    while (prefix < oldCount && prefix < newCount && lines_[prefix].row.id == next[prefix].row.id) ++prefix;
+    while (prefix < oldCount && prefix < newCount && lines_[prefix].row.id == rows[prefix].id) ++prefix;
     size_t suffix = 0;
     while (suffix < oldCount - prefix && suffix < newCount - prefix &&
-           lines_[oldCount - 1 - suffix].row.id == next[newCount - 1 - suffix].row.id) {
+           lines_[oldCount - 1 - suffix].row.id == rows[newCount - 1 - suffix].id) {
         ++suffix;
     }
-    std::vector<size_t> changed;  // new positions of kept lines whose content differs
-    for (size_t i = 0; i < prefix; ++i)
-        if (!(lines_[i] == next[i])) changed.push_back(i);
-    for (size_t k = 0; k < suffix; ++k)
-        if (!(lines_[oldCount - 1 - k] == next[newCount - 1 - k])) changed.push_back(newCount - 1 - k);
+    // New positions of kept lines whose content differs, with that content.
+    std::vector<std::pair<size_t, Line>> changed;
+    auto compare = [&](size_t oldIndex, size_t newIndex) {
+        const Line& shown = lines_[oldIndex];
+        std::optional<std::string> translated = translation(rows[newIndex]);
+        if (shown.row == rows[newIndex] && shown.translation == translated) return;
+        changed.emplace_back(newIndex, Line{rows[newIndex], std::move(translated)});
+    };
+    for (size_t i = 0; i < prefix; ++i) compare(i, i);
+    for (size_t k = 0; k < suffix; ++k) compare(oldCount - 1 - k, newCount - 1 - k);
 
     const size_t removeCount = oldCount - prefix - suffix;
     const size_t insertCount = newCount - prefix - suffix;
@@ -60,14 +65,17 @@ void TurnListModel::setLines(std::vector<Line> next)
         changes_.removed = int(removeCount);
     }
     if (insertCount > 0) {
+        std::vector<Line> added;
+        added.reserve(insertCount);
+        for (size_t i = prefix; i < prefix + insertCount; ++i) added.push_back({rows[i], translation(rows[i])});
         beginInsertRows({}, base + int(prefix), base + int(prefix + insertCount) - 1);
-        lines_.insert(lines_.begin() + long(prefix), std::make_move_iterator(next.begin() + long(prefix)),
-                      std::make_move_iterator(next.begin() + long(prefix + insertCount)));
+        lines_.insert(lines_.begin() + long(prefix), std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
         endInsertRows();
         changes_.inserted = int(insertCount);
     }
-    for (size_t i : changed) {
-        lines_[i] = std::move(next[i]);
+    for (auto& [i, line] : changed) {
+        lines_[i] = std::move(line);
         const QModelIndex at = index(base + int(i));
         Q_EMIT dataChanged(at, at);
         ++changes_.changed;

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +31,13 @@ public:
         int changed = 0;
     };
 
+    // The translation to show under a row, if any.
+    using TranslationOf = std::function<std::optional<std::string>(const TurnRow&)>;
+
     using QAbstractListModel::QAbstractListModel;
 
-    void setContent(bool menu, std::vector<Line> lines);
+    // Compares in place: only rows that differ are copied in.
+    void setContent(bool menu, const std::vector<TurnRow>& rows, const TranslationOf& translation);
 
     Kind kind(int row) const;
     // The line of a row; nothing for the menu and the placeholder.
@@ -48,7 +53,7 @@ public:
 private:
     int leading() const { return (menu_ ? 1 : 0) + (placeholder_ ? 1 : 0); }
     void setMenu(bool menu);
-    void setLines(std::vector<Line> lines);
+    void setLines(const std::vector<TurnRow>& rows, const TranslationOf& translation);
 
     bool menu_ = false;
     bool placeholder_ = true;  // while there are no lines
