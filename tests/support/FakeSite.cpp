@@ -3,6 +3,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeSiteServer.h"
 #include "support/TestCertificates.h"
+#include "support/TestEnvironment.h"
 #include "util/SerialQueue.h"
 
 #include <algorithm>
