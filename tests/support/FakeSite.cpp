@@ -1,6 +1,5 @@
 #include "support/FakeSite.h"
 
-#include "support/EventLoop.h"
 #include "support/FakeSiteServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"

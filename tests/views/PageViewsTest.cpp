@@ -1,5 +1,5 @@
 #include "ViewsFixture.h"
-#include "support/EventLoop.h"
+#include "support/TestEnvironment.h"
 #include "views/agents/AgentsView.h"
 #include "views/agents/CardView.h"
 #include "views/agents/WindowsRow.h"

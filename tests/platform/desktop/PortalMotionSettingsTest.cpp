@@ -1,5 +1,4 @@
 #include "platform/desktop/linux/PortalMotionSettings.h"
-#include "support/EventLoop.h"
 #include "support/TestEnvironment.h"
 
 #include <QDBusAbstractAdaptor>
