@@ -1,5 +1,7 @@
 #include "support/Screenshots.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -32,19 +34,29 @@ QImage screenshot(QWidget* widget, const std::string& name)
     QWidget* window = widget->window();
     if (!window->isVisible()) window->show();
     QTest::qWaitForWindowExposed(window);
-    // Layouts and pending paints settle first.
-    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
-    window->repaint();
+    const bool fromServer = QGuiApplication::platformName() == QLatin1String("xcb") && window->windowHandle();
 
+    // What the widget draws now; the server's copy is taken once it shows the same (on a loaded
+    // machine the last frame may not have reached it yet).
     QImage picture;
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && window->windowHandle()) {
+    QImage drawn;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+        window->repaint();
+        drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (!fromServer) {
+            picture = drawn;
+            break;
+        }
+        const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
         QScreen* screen = window->windowHandle()->screen();
-        const QPixmap grabbed = screen->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height());
-        picture = grabbed.toImage();
+        picture = screen->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32);
+        if (picture == drawn) break;
+        runEventsUntil([] { return false; }, std::chrono::milliseconds(50));
     }
-    if (picture.isNull()) picture = widget->grab().toImage();
-    picture = picture.convertToFormat(QImage::Format_RGB32);
+    if (picture.isNull()) picture = drawn;
 
     QDir().mkpath(QString::fromStdString(screenshotFolder()));
     picture.save(QString::fromStdString(screenshotFolder() + "/" + name + ".png"), "PNG");

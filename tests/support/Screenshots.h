@@ -14,8 +14,9 @@ namespace norvex::test {
 std::string screenshotFolder();
 
 // Shows `widget`'s window if needed, waits until it is on screen and painted, and takes the
-// widget's pixels: from the X server where the platform can grab a window, else as the widget
-// renders itself. Writes <folder>/<name>.png and returns the picture.
+// widget's pixels: from the X server where the platform can grab a window (once the server shows
+// what the widget draws), else as the widget renders itself. Writes <folder>/<name>.png and
+// returns the picture.
 QImage screenshot(QWidget* widget, const std::string& name);
 
 // What a picture holds, seen against its background colour.

@@ -187,3 +187,16 @@ TEST(BlockView, FailedOrMissingFolderAndOddRows)
     BlockView empty(noBars, std::nullopt, pictures);
     EXPECT_EQ(empty.content()->height(), 36);
 }
+
+TEST(DisplayView, ADocumentAtEveryBoundOfItsFormat)
+{
+    DisplayFixture f;
+    f.http->replyFromNow("GET", f.file(3), f.json(test::boundsDocument()));
+    f.model->setOpen(true);
+    f.settle();
+    ASSERT_EQ(f.view->blocks().size(), 8u);
+    auto* bars = dynamic_cast<BarsChart*>(f.view->blocks()[4]->content());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->height(), 30 * 28 + 8);
+    EXPECT_LT(bars->annotationRect(0).top(), bars->annotationRect(29).top());
+}

@@ -161,3 +161,14 @@ TEST(ElidedLabel, CutsAtItsEndOrMiddle)
     EXPECT_TRUE(middle.shownText().endsWith(".org"));
     EXPECT_TRUE(middle.shownText().contains(QChar(0x2026)));
 }
+
+TEST(ViewStyle, SiteTextStaysPlain)
+{
+    // Markup in a tooltip shows as typed; an ampersand in a button is no shortcut mark.
+    EXPECT_EQ(ViewStyle::tooltipText("<b>Fares</b> & more"), "<qt>&lt;b&gt;Fares&lt;/b&gt; &amp; more</qt>");
+    EXPECT_EQ(ViewStyle::tooltipText(""), "");
+    EXPECT_EQ(ViewStyle::actionText("Q&A"), "Q&&A");
+    auto* label = ViewStyle::plainLabel("<i>x</i>");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    delete label;
+}

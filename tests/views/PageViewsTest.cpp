@@ -164,6 +164,20 @@ TEST(TranscriptView, WidthChangeLaysOutWhatShowsFirstThenTheRest)
     EXPECT_FALSE(view.delegate()->estimating());
 }
 
+TEST(TranscriptView, AnyTextShowsWhole)
+{
+    TranscriptFixture f;
+    const std::string longWord(400, 'x');
+    f.snapshot(R"({"turns":[)" + turn(1, "") + "," + turn(2, longWord) + "," +
+               turn(3, "\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 e\u0301\u0301\u0301", "") + "]}");
+    TranscriptView& view = f.show();
+    ASSERT_EQ(view.model().rowCount(), 3);
+    const int lineHeight = view.list()->fontMetrics().height();
+    // A word longer than the row wraps anywhere instead of running off.
+    EXPECT_GT(view.list()->visualRect(view.model().index(1)).height(), 3 * lineHeight);
+    for (int row = 0; row < 3; ++row) EXPECT_GT(view.list()->visualRect(view.model().index(row)).height(), lineHeight);
+}
+
 TEST(TranscriptView, LinesCopyAsPlainText)
 {
     TranscriptFixture f;
@@ -179,8 +193,9 @@ TEST(AgentsView, CardsKeptByIdAndBuiltInBatches)
     ViewsFixture f;
     std::string research;
     for (int i = 1; i <= 30; ++i) {
+        const std::string headline = i == 6 ? "Speaker A on claim 6" : "Claim " + std::to_string(i);
         research += (i > 1 ? "," : "") + std::string(R"({"id":"c)") + std::to_string(i) +
-                    R"(","kind":"fact","headline":"Claim )" + std::to_string(i) + R"("})";
+                    R"(","kind":"fact","headline":")" + headline + R"("})";
     }
     f.snapshot(R"({"research":[)" + research + "]}");
     AgentsView view(f.store, f.context());
@@ -201,12 +216,14 @@ TEST(AgentsView, CardsKeptByIdAndBuiltInBatches)
     EXPECT_EQ(after.front()->look().headline, "New");
     EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin() + 1));
 
-    // A changed card replaces its widget alone.
-    f.patch(2, R"("set":{"research":{"5":{"id":"c6","kind":"fact","headline":"Claim 6, checked"}}})");
-    after = view.cards();
-    size_t replaced = 0;
-    for (size_t i = 1; i < after.size(); ++i) replaced += after[i] != before[i - 1] ? 1 : 0;
-    EXPECT_LE(replaced, 1u);
+    // A changed card (a speaker's name in its headline) replaces its widget alone.
+    f.patch(2, R"("set":{"aliases":{"Speaker A":"Hanne"}})");
+    const std::vector<CardView*> renamed = view.cards();
+    ASSERT_EQ(renamed.size(), 31u);
+    std::vector<std::string> replaced;
+    for (size_t i = 0; i < renamed.size(); ++i)
+        if (renamed[i] != after[i]) replaced.push_back(renamed[i]->look().headline);
+    EXPECT_EQ(replaced, (std::vector<std::string>{"Hanne on claim 6"}));
 }
 
 TEST(AgentsView, WindowsAndLinksOpenThroughTheirCallbacks)

@@ -29,7 +29,8 @@ public Q_SLOTS:
     {
         ++reads;
         if (oldVersion) {
-            QDBusConnection::sessionBus().send(message.createErrorReply(QDBusError::UnknownMethod, "no ReadOne"));
+            message.setDelayedReply(true);
+            reply(message.createErrorReply(QDBusError::UnknownMethod, "no ReadOne"));
             return {};
         }
         return answer(group, key, message);
@@ -42,10 +43,16 @@ public Q_SLOTS:
     }
 
 private:
+    // Answers with an error instead of the slot's return value.
+    static void reply(const QDBusMessage& error)
+    {
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("norvex-test-portal")).send(error);
+    }
     QDBusVariant answer(const QString& group, const QString& key, const QDBusMessage& message)
     {
         if (group != "org.gnome.desktop.interface" || key != "enable-animations" || !animations.isValid()) {
-            QDBusConnection::sessionBus().send(message.createErrorReply("org.freedesktop.portal.Error.NotFound", key));
+            message.setDelayedReply(true);
+            reply(message.createErrorReply("org.freedesktop.portal.Error.NotFound", key));
             return {};
         }
         return QDBusVariant(animations);
@@ -58,22 +65,29 @@ protected:
     {
         if (!test::requireSessionBus()) GTEST_SKIP();
         service = QStringLiteral("org.norvex.test.portal%1").arg(getpid());
-        ASSERT_TRUE(bus().registerService(service));
-        ASSERT_TRUE(bus().registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(portalSide().registerService(service));
+        ASSERT_TRUE(
+            portalSide().registerObject("/org/freedesktop/portal/desktop", &portal, QDBusConnection::ExportAllSlots));
     }
     void TearDown() override
     {
-        bus().unregisterObject("/org/freedesktop/portal/desktop");
-        bus().unregisterService(service);
+        portalSide().unregisterObject("/org/freedesktop/portal/desktop");
+        portalSide().unregisterService(service);
     }
+    // The program's connection to the bus.
     static QDBusConnection bus() { return QDBusConnection::sessionBus(); }
+    // The portal answers on a connection of its own, as another process would.
+    static QDBusConnection portalSide()
+    {
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("norvex-test-portal"));
+    }
 
     void changeSetting(const QString& group, const QString& key, const QVariant& value)
     {
         QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop",
                                                          "org.freedesktop.portal.Settings", "SettingChanged");
         signal << group << key << QVariant::fromValue(QDBusVariant(value));
-        bus().send(signal);
+        portalSide().send(signal);
     }
 
     FakePortal portal;

@@ -28,7 +28,7 @@ PortalMotionSettings::PortalMotionSettings(QDBusConnection bus, QString service,
 {
     if (!bus_.isConnected()) return;
     bus_.connect(service_, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                 SLOT(settingChanged(QString, QString, QDBusVariant)));
+                 SLOT(settingChanged(QDBusMessage)));
     read(QStringLiteral("ReadOne"));
 }
 
@@ -49,9 +49,11 @@ void PortalMotionSettings::read(const QString& method)
     });
 }
 
-void PortalMotionSettings::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void PortalMotionSettings::settingChanged(const QDBusMessage& message)
 {
-    if (group == kGroup && key == kKey) take(value.variant());
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3) return;
+    if (arguments[0].toString() == kGroup && arguments[1].toString() == kKey) take(arguments[2]);
 }
 
 void PortalMotionSettings::take(const QVariant& answer)

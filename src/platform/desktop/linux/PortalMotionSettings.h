@@ -5,7 +5,7 @@
 #include <QDBusConnection>
 #include <QString>
 
-class QDBusVariant;
+class QDBusMessage;
 
 namespace norvex {
 
@@ -22,7 +22,7 @@ public:
     bool reduceMotion() const override { return reduce_; }
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& method);
