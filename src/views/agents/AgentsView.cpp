@@ -90,7 +90,7 @@ AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& c
     scroll_->setWidget(content);
     stack->addWidget(scroll_, 1);
 
-    connect(add_, &QPushButton::clicked, this, [this] { /*STORE-PENDING openSetup*/ });
+    connect(add_, &QPushButton::clicked, this, [this] { store_->openSetup(); });
     connect(store_.get(), &SessionStore::busyChanged, this, [this] { renderHeader(); });
     connect(store_.get(), &SessionStore::displaysChanged, this, [this] { renderHeader(); });
     for (auto signal : {&SessionStore::cardsChanged, &SessionStore::displaysChanged, &SessionStore::seenRevChanged}) {

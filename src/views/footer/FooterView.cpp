@@ -85,8 +85,8 @@ FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, 
     stack->addWidget(micLine_);
 
     connect(copyLink_, &QPushButton::clicked, this, [this] { store_->copyLink(); });
-    connect(whiteboard_, &QPushButton::clicked, this, [this] { /*STORE-PENDING openWhiteboard*/ });
-    connect(document_, &QPushButton::clicked, this, [this] { /*STORE-PENDING openDocuments*/ });
+    connect(whiteboard_, &QPushButton::clicked, this, [this] { store_->openWhiteboard(); });
+    connect(document_, &QPushButton::clicked, this, [this] { store_->openDocuments(); });
     connect(openInBrowser_, &QPushButton::clicked, this, [this] { store_->onOpenBrowser(); });
     connect(signIn_, &QPushButton::clicked, this, [this] { store_->onSignIn(); });
     for (auto signal : {&SessionStore::windowChanged, &SessionStore::emailChanged}) {
