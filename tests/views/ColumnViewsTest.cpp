@@ -250,7 +250,13 @@ TEST(FooterView, ButtonsReachTheStoreAndTheApp)
     ASSERT_FALSE(footer->openInBrowserButton()->isHidden());
     ViewsFixture::click(footer->openInBrowserButton());
     EXPECT_EQ(f.calls["openBrowser"], 1);
-    EXPECT_FALSE(footer->whiteboardButton()->isHidden());
+    ASSERT_FALSE(footer->whiteboardButton()->isHidden());
+    f.http->holdReplies(false);
+    ViewsFixture::click(footer->whiteboardButton());
+    ViewsFixture::click(footer->documentButton());
+    f.settle();
+    EXPECT_EQ(f.sentTo("/board").size(), 1u);
+    EXPECT_EQ(f.sentTo("/doc").size(), 1u);
 }
 
 TEST(FooterView, MicrophoneLineAndRowsAfterTheEnd)

@@ -239,6 +239,8 @@ TEST(AgentsView, WindowsAndLinksOpenThroughTheirCallbacks)
     view.show();
     ASSERT_FALSE(view.windowsRow()->isHidden());
     EXPECT_EQ(view.busyText()->text(), "1 agent working");
+    ViewsFixture::click(view.addButton());
+    EXPECT_EQ(f.store->mode(), SessionStore::Mode::agentSetup);
 
     const std::vector<CardView*> cards = view.cards();
     ASSERT_EQ(cards.size(), 2u);
