@@ -31,14 +31,6 @@ QPixmap dot(const QColor& color)
     return pixmap;
 }
 
-QHBoxLayout* bareRow(QWidget* box)
-{
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    return row;
-}
-
 }  // namespace
 
 VoiceRow::VoiceRow(VoiceSession* voice, QWidget* parent) : QWidget(parent), voice_(voice)

@@ -12,7 +12,6 @@
 #include "views/look/TextButton.h"
 #include "views/look/ViewStyle.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -21,28 +20,6 @@
 namespace norvex {
 
 using namespace ViewStyle;
-
-namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
-
-QLabel* mediumCaption(const QString& text, Tone tone, QWidget* parent)
-{
-    QLabel* label = plainLabel(text, TextStyle::caption, tone, false, parent);
-    QFont medium = label->font();
-    medium.setWeight(QFont::Medium);
-    label->setFont(medium);
-    return label;
-}
-
-}  // namespace
 
 AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& context, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), context_(context)
@@ -53,7 +30,7 @@ AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& c
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(12, 8, 12, 8);
-    count_ = mediumCaption({}, Tone::secondary, this);
+    count_ = mediumLabel({}, TextStyle::caption, Tone::secondary, this);
     header->addWidget(count_);
     header->addStretch(1);
     busyBox_ = new QWidget(this);
@@ -61,7 +38,7 @@ AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& c
     busy->setContentsMargins(0, 0, 0, 0);
     busy->setSpacing(4);
     busy->addWidget(new BusyDot(Tone::accent, context.motion.get(), busyBox_));
-    busyText_ = mediumCaption({}, Tone::accent, busyBox_);
+    busyText_ = mediumLabel({}, TextStyle::caption, Tone::accent, busyBox_);
     busy->addWidget(busyText_);
     header->addWidget(busyBox_);
     add_ = new TextButton(QStringLiteral("Add agent"), TextButton::Kind::prominent, this);

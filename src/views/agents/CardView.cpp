@@ -98,10 +98,7 @@ CardView::CardView(const AgentCard& card, const std::optional<DisplayMeta>& wind
         windowButton_->row()->setContentsMargins(6, 1, 6, 1);
         windowButton_->row()->setSpacing(3);
         windowButton_->addToRow(new SymbolLabel("rectangle.on.rectangle", 10, Tone::normal, windowButton_));
-        auto* words = plainLabel(QStringLiteral("Window"), TextStyle::caption2, Tone::normal, false, windowButton_);
-        QFont medium = words->font();
-        medium.setWeight(QFont::Medium);
-        words->setFont(medium);
+        auto* words = mediumLabel(QStringLiteral("Window"), TextStyle::caption2, Tone::normal, windowButton_);
         windowButton_->addToRow(words);
         if (look_.unreadDot) {
             auto* dot = new SymbolLabel("circle.fill", 6, Tone::accent, windowButton_);

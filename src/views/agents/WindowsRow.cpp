@@ -18,15 +18,6 @@ namespace {
 
 constexpr double kChipFill = 0.14;
 
-QLabel* mediumCaption(const std::string& text, QWidget* parent)
-{
-    QLabel* label = plainLabel(qs(text), TextStyle::caption, Tone::normal, false, parent);
-    QFont medium = label->font();
-    medium.setWeight(QFont::Medium);
-    label->setFont(medium);
-    return label;
-}
-
 // The dot and "working…" of a chip whose worker is at work.
 void addWorking(QHBoxLayout* row, const ViewContext& context, QWidget* parent, bool mouseThrough)
 {
@@ -81,7 +72,7 @@ QWidget* WindowsRow::busyChip(const std::string& label, const std::string& start
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 3, 8, 3);
     row->setSpacing(4);
-    row->addWidget(mediumCaption(label, chip));
+    row->addWidget(mediumLabel(qs(label), TextStyle::caption, Tone::normal, chip));
     addWorking(row, context, chip, false);
     chip->setToolTip(tooltipText("Started " + clockOfISO(startedISO, context.zone)));
     return chip;
@@ -97,7 +88,7 @@ QWidget* WindowsRow::chip(const WindowChipLook& look)
     auto* button = new PillButton(parent);
     button->setFill(Tint::of(Tone::accent, kChipFill));
     button->row()->setContentsMargins(8, 3, 8, 3);
-    button->addToRow(mediumCaption(look.label, button));
+    button->addToRow(mediumLabel(qs(look.label), TextStyle::caption, Tone::normal, button));
     if (look.working) {
         auto* working = new QWidget(button);
         auto* workingRow = new QHBoxLayout(working);

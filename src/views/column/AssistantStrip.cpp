@@ -19,10 +19,7 @@ AssistantStrip::AssistantStrip(std::shared_ptr<SessionStore> store, const ViewCo
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(6);
     row->addWidget(new BusyDot(Tone::accent, context.motion.get(), this));
-    text_ = plainLabel({}, TextStyle::caption, Tone::accent, false, this);
-    QFont medium = text_->font();
-    medium.setWeight(QFont::Medium);
-    text_->setFont(medium);
+    text_ = mediumLabel({}, TextStyle::caption, Tone::accent, this);
     row->addWidget(text_);
     row->addStretch(1);
     stop_ = new TextButton(QStringLiteral("Stop Tavik"), TextButton::Kind::standard, this);

@@ -49,10 +49,7 @@ HeaderBar::HeaderBar(std::shared_ptr<SessionStore> store, const ViewContext& con
     auto* row = new QHBoxLayout();
     row->setSpacing(6);
     dot_ = new SymbolLabel("circle.fill", 8, Tone::normal, this);
-    status_ = plainLabel({}, TextStyle::caption, Tone::normal, false, this);
-    QFont medium = status_->font();
-    medium.setWeight(QFont::Medium);
-    status_->setFont(medium);
+    status_ = mediumLabel({}, TextStyle::caption, Tone::normal, this);
     reconnecting_ =
         plainLabel(QStringLiteral("\u00B7 reconnecting\u2026"), TextStyle::caption, Tone::orange, false, this);
     pause_ = controlButton("pause.fill", this);

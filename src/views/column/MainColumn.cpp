@@ -13,25 +13,16 @@
 #include "views/column/ToastOverlay.h"
 #include "views/footer/FooterView.h"
 #include "views/look/AccentTint.h"
+#include "views/look/ViewStyle.h"
 #include "views/summary/SummaryView.h"
 #include "views/transcript/TranscriptView.h"
 #include "views/transcript/TurnHeights.h"
 
-#include <QFrame>
 #include <QVBoxLayout>
 
 namespace norvex {
 
 namespace {
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
-}
 
 // Where each row sits in the stack.
 enum Slot { kBanner, kHeader, kMeeting };
@@ -68,9 +59,9 @@ MainColumn::MainColumn(std::shared_ptr<SessionStore> store, ViewContext context,
     stack_->addWidget(modeRow_);
     stack_->addWidget(strip_);
     stack_->addWidget(tabBar_);
-    stack_->addWidget(divider(this));
+    stack_->addWidget(ViewStyle::divider(this));
     stack_->addStretch(1);  // the page's place, until the first page comes
-    stack_->addWidget(divider(this));
+    stack_->addWidget(ViewStyle::divider(this));
     stack_->addWidget(footer_);
 
     toast_ = new ToastOverlay(store_, 40, this);

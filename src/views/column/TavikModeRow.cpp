@@ -25,10 +25,7 @@ TavikModeRow::TavikModeRow(std::string mode, bool whyBot, bool call, Set set, QW
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);
     row->setSpacing(6);
-    label_ = plainLabel({}, TextStyle::caption, Tone::secondary, false, this);
-    QFont medium = label_->font();
-    medium.setWeight(QFont::Medium);
-    label_->setFont(medium);
+    label_ = mediumLabel({}, TextStyle::caption, Tone::secondary, this);
     row->addWidget(label_);
     textOnly_ = plainLabel(QStringLiteral("text only (the meeting bot speaks)"), TextStyle::caption, Tone::secondary,
                            false, this);

@@ -23,10 +23,7 @@ ToastOverlay::ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, Q
     setFill(Tint::of(Tone::accent));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
-    label_ = plainLabel({}, TextStyle::caption, Tone::onAccent, false, this);
-    QFont medium = label_->font();
-    medium.setWeight(QFont::Medium);
-    label_->setFont(medium);
+    label_ = mediumLabel({}, TextStyle::caption, Tone::onAccent, this);
     row->addWidget(label_);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -141,13 +141,10 @@ QWidget* BlockView::table(const Display::Block& block)
             makeSelectable(head);
             cells->addWidget(head, line, int(column), Qt::AlignLeft | Qt::AlignTop);
         }
-        auto* divider = new QFrame(grid);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        divider->setForegroundRole(QPalette::Mid);
+        QFrame* rule = divider(grid);
         // Spans the grid without taking a width of its own.
-        divider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        cells->addWidget(divider, line + 1, 0, 1, std::max(1, width));
+        rule->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        cells->addWidget(rule, line + 1, 0, 1, std::max(1, width));
         line += 2;
     }
     for (const auto& row : block.rows) {

@@ -64,11 +64,7 @@ DisplayView::DisplayView(std::shared_ptr<DisplayModel> model, const ViewContext&
     header->addLayout(subline);
     stack->addLayout(header);
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    stack->addWidget(line);
+    stack->addWidget(divider(this));
 
     scroll_ = new QScrollArea(this);
     makePageScroll(scroll_);

@@ -15,18 +15,6 @@ namespace norvex {
 
 using namespace ViewStyle;
 
-namespace {
-
-QHBoxLayout* bareRow(QWidget* box)
-{
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    return row;
-}
-
-}  // namespace
-
 bool EmailRow::plausible(const std::string& field)
 {
     const std::string trimmed = trimBlanks(field);

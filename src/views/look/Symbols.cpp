@@ -1,8 +1,5 @@
 #include "views/look/Symbols.h"
 
-#include "views/look/Color.h"
-
-#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QPixmapCache>
@@ -91,104 +88,19 @@ QPixmap pixmap(const std::string& name, const QColor& color, int pixelSize, qrea
 }  // namespace Symbols
 
 SymbolLabel::SymbolLabel(std::string name, int pixelSize, ViewStyle::Tone tone, QWidget* parent)
-    : QLabel(parent), name_(std::move(name)), pixelSize_(pixelSize), tone_(tone)
+    : SymbolWidget(std::move(name), pixelSize, tone, parent)
 {
     setFixedSize(pixelSize, pixelSize);
     redraw();
 }
 
-void SymbolLabel::setSymbol(const std::string& name)
-{
-    if (name == name_) return;
-    name_ = name;
-    redraw();
-}
-
-void SymbolLabel::setTone(ViewStyle::Tone tone)
-{
-    if (tone == tone_ && !fixed_.isValid()) return;
-    tone_ = tone;
-    fixed_ = QColor();
-    redraw();
-}
-
-void SymbolLabel::setColor(const QColor& color)
-{
-    if (fixed_ == color) return;
-    fixed_ = color;
-    redraw();
-}
-
-void SymbolLabel::setOpacity(double opacity)
-{
-    opacity_ = opacity;
-    redraw();
-}
-
-QColor SymbolLabel::color() const
-{
-    const QColor base = fixed_.isValid() ? fixed_ : ViewStyle::toneColor(palette(), tone_);
-    return Color::withOpacity(base, base.alphaF() * opacity_);
-}
-
-void SymbolLabel::changeEvent(QEvent* event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) redraw();
-}
-
-void SymbolLabel::redraw()
-{
-    setPixmap(Symbols::pixmap(name_, color(), pixelSize_, devicePixelRatioF()));
-}
-
 SymbolButton::SymbolButton(std::string name, int pixelSize, QWidget* parent)
-    : QToolButton(parent), name_(std::move(name)), pixelSize_(pixelSize)
+    : SymbolWidget(std::move(name), pixelSize, ViewStyle::Tone::accent, parent)
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::TabFocus);
     setIconSize(QSize(pixelSize, pixelSize));
     redraw();
-}
-
-void SymbolButton::setSymbol(const std::string& name)
-{
-    if (name == name_) return;
-    name_ = name;
-    redraw();
-}
-
-void SymbolButton::setTone(ViewStyle::Tone tone)
-{
-    if (tone == tone_ && !fixed_.isValid()) return;
-    tone_ = tone;
-    fixed_ = QColor();
-    redraw();
-}
-
-void SymbolButton::setColor(const QColor& color)
-{
-    if (fixed_ == color) return;
-    fixed_ = color;
-    redraw();
-}
-
-QColor SymbolButton::color() const
-{
-    return fixed_.isValid() ? fixed_ : ViewStyle::toneColor(palette(), tone_);
-}
-
-void SymbolButton::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) redraw();
-}
-
-void SymbolButton::redraw()
-{
-    QColor shown = color();
-    if (!isEnabled()) shown = Color::withOpacity(shown, 0.35);
-    setIcon(QIcon(Symbols::pixmap(name_, shown, pixelSize_, devicePixelRatioF())));
 }
 
 }  // namespace norvex

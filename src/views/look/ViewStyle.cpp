@@ -3,6 +3,8 @@
 #include "views/look/Color.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 
 namespace norvex::ViewStyle {
 
@@ -100,6 +102,32 @@ void StyledLabel::applyTone()
 StyledLabel* plainLabel(const QString& text, TextStyle style, Tone tone, bool semibold, QWidget* parent)
 {
     return new StyledLabel(text, style, tone, semibold, parent);
+}
+
+StyledLabel* mediumLabel(const QString& text, TextStyle style, Tone tone, QWidget* parent)
+{
+    StyledLabel* label = plainLabel(text, style, tone, false, parent);
+    QFont medium = label->font();
+    medium.setWeight(QFont::Medium);
+    label->setFont(medium);
+    return label;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QHBoxLayout* bareRow(QWidget* box, int spacing)
+{
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
 }
 
 void makeSelectable(QLabel* label)

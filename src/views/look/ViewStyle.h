@@ -6,6 +6,8 @@
 
 #include <string>
 
+class QFrame;
+class QHBoxLayout;
 class QWidget;
 
 namespace norvex {
@@ -44,6 +46,15 @@ private:
 
 StyledLabel* plainLabel(const QString& text, TextStyle style = TextStyle::body, Tone tone = Tone::normal,
                         bool semibold = false, QWidget* parent = nullptr);
+
+// The same in medium weight.
+StyledLabel* mediumLabel(const QString& text, TextStyle style, Tone tone, QWidget* parent = nullptr);
+
+// A thin line between the parts of a page.
+QFrame* divider(QWidget* parent);
+
+// A row without margins in `box`.
+QHBoxLayout* bareRow(QWidget* box, int spacing = 6);
 
 // Lets the person select and copy a label's text.
 void makeSelectable(QLabel* label);

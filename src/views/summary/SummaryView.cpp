@@ -32,10 +32,7 @@ SummaryView::SummaryView(std::shared_ptr<SessionStore> store, QWidget* parent)
     finalRow->setContentsMargins(0, 0, 0, 0);
     finalRow->setSpacing(4);
     finalRow->addWidget(new SymbolLabel("checkmark.seal", 11, Tone::accent, final_));
-    auto* finalText = plainLabel(QStringLiteral("Final notes"), TextStyle::caption, Tone::accent, false, final_);
-    QFont medium = finalText->font();
-    medium.setWeight(QFont::Medium);
-    finalText->setFont(medium);
+    auto* finalText = mediumLabel(QStringLiteral("Final notes"), TextStyle::caption, Tone::accent, final_);
     finalRow->addWidget(finalText);
     finalRow->addStretch(1);
     stack_->addWidget(final_);

@@ -92,10 +92,7 @@ TranscriptView::TranscriptView(std::shared_ptr<SessionStore> store, const ViewCo
     latest_->setFill(Tint::of(Tone::accent));
     latest_->row()->setContentsMargins(10, 4, 10, 4);
     latest_->addToRow(new SymbolLabel("arrow.down", 10, Tone::onAccent, latest_));
-    auto* words = plainLabel(QStringLiteral("Latest"), TextStyle::caption, Tone::onAccent, false, latest_);
-    QFont medium = words->font();
-    medium.setWeight(QFont::Medium);
-    words->setFont(medium);
+    auto* words = mediumLabel(QStringLiteral("Latest"), TextStyle::caption, Tone::onAccent, latest_);
     latest_->addToRow(words);
     auto* shadow = new QGraphicsDropShadowEffect(latest_);
     shadow->setColor(Color::withOpacity(Qt::black, 0.33));
