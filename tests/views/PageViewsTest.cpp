@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -186,6 +187,15 @@ TEST(TranscriptView, LinesCopyAsPlainText)
     view.list()->selectAll();
     QTest::keySequence(view.list(), QKeySequence::Copy);
     EXPECT_EQ(QApplication::clipboard()->text(), "Speaker A 0:04\nHello <b>&amp;</b>\n\nSpeaker B 0:08\nBye");
+
+    // A double-click opens the line in a read-only editor, to select part of it.
+    const QRect row = view.list()->visualRect(view.model().index(1));
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view.list()->viewport(), Qt::LeftButton, {}, row.center());
+    auto* editor = view.list()->viewport()->findChild<QPlainTextEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_EQ(editor->toPlainText(), "Bye");
 }
 
 TEST(AgentsView, CardsKeptByIdAndBuiltInBatches)
