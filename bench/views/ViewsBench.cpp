@@ -9,6 +9,7 @@
 #include "util/ProcessConstants.h"
 #include "util/ThreadScheduler.h"
 #include "views/agents/AgentsView.h"
+#include "views/agents/CardView.h"
 #include "views/column/MainColumn.h"
 #include "views/display/DisplayView.h"
 #include "views/transcript/TranscriptView.h"
@@ -220,7 +221,16 @@ void cards()
     column.show();
     settle();
     print("agents, 500 cards: first paint of the tab",
-          timed(&column, [&] { bench.store->setTab(SessionStore::Tab::agents); }), "< 200");
+          timed(&column,
+                [&] {
+                    bench.store->setTab(SessionStore::Tab::agents);
+                    // The first cards on screen and laid out.
+                    auto* shown = static_cast<AgentsView*>(column.page());
+                    while (shown->cards().empty() || !shown->cards().front()->isVisible())
+                        QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                }),
+          "< 200");
     auto* page = static_cast<AgentsView*>(column.page());
     std::vector<double> batches;
     while (page->pendingCards() > 0) {

@@ -130,10 +130,32 @@ QHBoxLayout* bareRow(QWidget* box, int spacing)
     return row;
 }
 
+namespace {
+
+// Turns selection on at the first press: a selectable label lays its text out as a document, which
+// costs far more than a plain one, and a long page holds many labels nobody selects from.
+class SelectOnPress final : public QObject {
+public:
+    explicit SelectOnPress(QLabel* label) : QObject(label) { label->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            auto* label = static_cast<QLabel*>(watched);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            label->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
 void makeSelectable(QLabel* label)
 {
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     label->setCursor(Qt::IBeamCursor);
+    new SelectOnPress(label);
 }
 
 QString qs(const std::string& text)
