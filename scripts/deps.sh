@@ -14,7 +14,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libatspi2.0-dev at-spi2-core openbox
   pulseaudio pulseaudio-utils xvfb xauth dbus dbus-x11 openssl gnome-keyring libsecret-tools
-  espeak-ng sox
+  espeak-ng sox fonts-dejavu-core
 )
 
 missing=()
