@@ -52,7 +52,9 @@ void prepareView(QChartView* view)
 {
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
-    view->setStyleSheet(QStringLiteral("background: transparent"));
+    // The window shows through: no fill of the view's own.
+    view->setBackgroundBrush(Qt::NoBrush);
+    view->viewport()->setAutoFillBackground(false);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -231,6 +233,8 @@ LineChart::LineChart(const std::vector<Display::Series>& series, QWidget* parent
         line->attachAxis(xAxis);
         line->attachAxis(yAxis);
     }
+    // Room for the last category's label, which stands centred on the plot's edge.
+    chart->setMargins(QMargins(0, 0, 14, 0));
     chart->legend()->setVisible(BlockLook::lineLegendVisible(series));
     chart->legend()->setAlignment(Qt::AlignBottom);
     setChart(chart);

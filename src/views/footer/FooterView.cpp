@@ -16,6 +16,17 @@ namespace norvex {
 
 using namespace ViewStyle;
 
+namespace {
+
+// The buttons never make the window wider: a narrow window puts them on a line of their own.
+class ButtonsBox : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+};
+
+}  // namespace
+
 FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
@@ -23,26 +34,37 @@ FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, 
     stack->setContentsMargins(12, 8, 12, 8);
     stack->setSpacing(6);
 
-    auto* status = new QHBoxLayout();
-    status->setSpacing(6);
+    // The status and the buttons share a row while the window is wide enough; in a narrow one the
+    // buttons go under the status, at the trailing edge.
+    status_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    status_->setSpacing(6);
+    auto* about = new QHBoxLayout();
+    about->setSpacing(6);
     symbol_ = new SymbolLabel("tray.and.arrow.down", 12, Tone::secondary, this);
-    status->addWidget(symbol_);
+    about->addWidget(symbol_);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(0);
     headline_ = plainLabel({}, TextStyle::caption, Tone::normal, true, this);
     subline_ = plainLabel({}, TextStyle::caption2, Tone::secondary, false, this);
     texts->addWidget(headline_);
     texts->addWidget(subline_);
-    status->addLayout(texts);
-    status->addStretch(1);
-    status->addSpacing(4);
-    copyLink_ = new TextButton(QStringLiteral("Copy link"), TextButton::Kind::standard, this);
-    whiteboard_ = new TextButton(QStringLiteral("Whiteboard"), TextButton::Kind::standard, this);
-    document_ = new TextButton(QStringLiteral("Document"), TextButton::Kind::standard, this);
-    openInBrowser_ = new TextButton(QStringLiteral("Open in browser"), TextButton::Kind::standard, this);
-    signIn_ = new TextButton(QStringLiteral("Sign in"), TextButton::Kind::prominent, this);
-    for (QPushButton* button : {copyLink_, whiteboard_, document_, openInBrowser_, signIn_}) status->addWidget(button);
-    stack->addLayout(status);
+    about->addLayout(texts);
+    about->addStretch(1);
+    status_->addLayout(about, 1);
+    buttonsBox_ = new ButtonsBox(this);
+    buttons_ = new QHBoxLayout(buttonsBox_);
+    buttons_->setContentsMargins(0, 0, 0, 0);
+    buttons_->setSpacing(6);
+    buttons_->addStretch(1);
+    copyLink_ = new TextButton(QStringLiteral("Copy link"), TextButton::Kind::standard, buttonsBox_);
+    whiteboard_ = new TextButton(QStringLiteral("Whiteboard"), TextButton::Kind::standard, buttonsBox_);
+    document_ = new TextButton(QStringLiteral("Document"), TextButton::Kind::standard, buttonsBox_);
+    openInBrowser_ = new TextButton(QStringLiteral("Open in browser"), TextButton::Kind::standard, buttonsBox_);
+    signIn_ = new TextButton(QStringLiteral("Sign in"), TextButton::Kind::prominent, buttonsBox_);
+    for (QPushButton* button : {copyLink_, whiteboard_, document_, openInBrowser_, signIn_})
+        buttons_->addWidget(button);
+    status_->addWidget(buttonsBox_);
+    stack->addLayout(status_);
 
     email_ = new EmailRow(store_, this);
     voice_ = new VoiceRow(&store_->voice(), this);
@@ -75,6 +97,21 @@ FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, 
     render();
 }
 
+void FooterView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void FooterView::arrange()
+{
+    const int room = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
+    const int about = std::max(headline_->sizeHint().width(), subline_->isVisible() ? subline_->sizeHint().width() : 0);
+    const int wanted = symbol_->width() + 6 + about + 10 + buttons_->sizeHint().width();
+    const auto direction = wanted <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (status_->direction() != direction) status_->setDirection(direction);
+}
+
 void FooterView::render()
 {
     const FooterLook look = footerLook(FooterInputs::of(*store_));
@@ -103,6 +140,7 @@ void FooterView::render()
         }
         static_cast<StyledLabel*>(micText_)->setTone(look_.micOrange ? Tone::orange : Tone::secondary);
     }
+    arrange();
 }
 
 }  // namespace norvex

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -40,12 +42,19 @@ public:
     QLabel* micText() const { return micText_; }
     SymbolLabel* micSymbol() const { return micSymbol_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    void arrange();
 
     std::shared_ptr<SessionStore> store_;
     FooterLook look_;
     bool rendered_ = false;
+    QBoxLayout* status_;
+    QWidget* buttonsBox_;
+    QHBoxLayout* buttons_;
     SymbolLabel* symbol_;
     QLabel* headline_;
     QLabel* subline_;

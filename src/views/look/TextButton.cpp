@@ -18,6 +18,14 @@ TextButton::TextButton(const QString& text, Kind kind, QWidget* parent) : QPushB
     applyKind();
 }
 
+QSize TextButton::sizeHint() const
+{
+    const QSize standard = QPushButton::sizeHint();
+    int width = fontMetrics().horizontalAdvance(text()) + 2 * (kind_ == Kind::link ? 4 : 10);
+    if (!icon().isNull()) width += iconSize().width() + 4;
+    return {std::min(standard.width(), width), standard.height()};
+}
+
 void TextButton::changeEvent(QEvent* event)
 {
     QPushButton::changeEvent(event);

@@ -13,6 +13,10 @@ public:
     TextButton(const QString& text, Kind kind = Kind::standard, QWidget* parent = nullptr);
     Kind kind() const { return kind_; }
 
+    // As small as the text: the desktop's minimum button width would crowd a narrow window.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
 protected:
     void changeEvent(QEvent* event) override;
 
