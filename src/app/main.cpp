@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/ProbeMode.h"
+#include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "platform/net/TlsTrust.h"
@@ -39,8 +40,10 @@ int main(int argc, char** argv)
 
     // Windows only for the modes that show them; the TLS step needs the application object.
     std::unique_ptr<QCoreApplication> application;
-    if (mode == Mode::Normal || mode == Mode::Demo) application = std::make_unique<QApplication>(argc, argv);
-    else application = std::make_unique<QCoreApplication>(argc, argv);
+    if (mode == Mode::Normal || mode == Mode::Demo)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     trustCertificatesFromEnvironment();
 
     switch (mode) {
@@ -49,7 +52,7 @@ int main(int argc, char** argv)
         case Mode::SelfCheck:
             return notBuiltYet("--selfcheck");
         case Mode::Demo:
-            return notBuiltYet("--demo");
+            return runDemo(args);
         case Mode::StreamTest:
             return notBuiltYet("--stream-test");
         case Mode::Probe:
