@@ -12,8 +12,9 @@ std::string number(double value)
 {
     // -0 would read back fine but looks odd in a settings file.
     if (value == 0) value = 0;
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    // Plain decimals, as short as reads back exactly; room for any finite double.
+    std::array<char, 512> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     return std::string(buffer.data(), result.ptr);
 }
 
