@@ -27,9 +27,9 @@ TEST(FrameText, WritesAndReadsBack)
 
 TEST(FrameText, RefusesWhatIsNotFourFiniteNumbers)
 {
-    for (const char* text : {"", "garbage", "{{1, 2}, {3}}", "{{1, 2}, {3, 4}", "{{1, 2}, {3, 4}} x",
-                             "{{nan, 2}, {3, 4}}", "{{inf, 2}, {3, 4}}", "{{1e999, 2}, {3, 4}}", "{1, 2, 3, 4}",
-                             "{{1,, 2}, {3, 4}}", "{{0x10, 2}, {3, 4}}"}) {
+    for (const char* text :
+         {"", "garbage", "{{1, 2}, {3}}", "{{1, 2}, {3, 4}", "{{1, 2}, {3, 4}} x", "{{nan, 2}, {3, 4}}",
+          "{{inf, 2}, {3, 4}}", "{{1e999, 2}, {3, 4}}", "{1, 2, 3, 4}", "{{1,, 2}, {3, 4}}", "{{0x10, 2}, {3, 4}}"}) {
         EXPECT_EQ(parseFrame(text), std::nullopt) << text;
     }
     for (const char* text : {"", "{1}", "{1, 2", "{1, 2, 3}", "{nan, 2}", "{{1, 2}}"}) {

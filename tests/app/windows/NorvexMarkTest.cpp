@@ -49,8 +49,7 @@ TEST(NorvexMark, TakesTheColourItIsGivenOrThePalettesText)
     const QImage white = norvexMark(24, Qt::white);
     EXPECT_EQ(QColor(white.pixel(8, 12)).rgb(), QColor(Qt::white).rgb());
     const QImage plain = norvexMark(24);
-    EXPECT_EQ(QColor::fromRgba(plain.pixel(8, 12)).rgb(),
-              QGuiApplication::palette().color(QPalette::WindowText).rgb());
+    EXPECT_EQ(QColor::fromRgba(plain.pixel(8, 12)).rgb(), QGuiApplication::palette().color(QPalette::WindowText).rgb());
 }
 
 }  // namespace

@@ -49,10 +49,8 @@ TEST(PanelGeometry, OnScreenNeedsMoreThan120By80)
     };
     // The screen's right edge is at 1440: a frame from 1320 overlaps it by exactly 120.
     const Case cases[] = {
-        {{1320, 100, 400, 500}, false},
-        {{1319, 100, 400, 500}, true},
-        {{1319, -420, 400, 500}, false},  // 80 tall
-        {{1319, -419, 400, 500}, true},   // 81 tall
+        {{1320, 100, 400, 500}, false},  {{1319, 100, 400, 500}, true}, {{1319, -420, 400, 500}, false},  // 80 tall
+        {{1319, -419, 400, 500}, true},                                                                   // 81 tall
         {{-5000, 100, 400, 500}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(onScreen(c.frame, kLaptop), c.expected) << c.frame.x << " " << c.frame.y;

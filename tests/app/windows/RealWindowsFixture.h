@@ -1,5 +1,6 @@
 #pragma once
 
+#include "X11Probe.h"
 #include "app/windows/SessionWindowController.h"
 #include "app/windows/panels/DisplayPanel.h"
 #include "app/windows/panels/MiniPanel.h"
@@ -73,10 +74,7 @@ struct RealWindows : ::testing::Test, ViewsFixture {
         controller = std::make_unique<SessionWindowController>(shown, windowServices());
         return *controller;
     }
-    std::shared_ptr<SessionStore> idleStore()
-    {
-        return SessionStore::createIdle(services(), ORIGINS[0], std::nullopt);
-    }
+    std::shared_ptr<SessionStore> idleStore() { return SessionStore::createIdle(services(), ORIGINS[0], std::nullopt); }
 
     // Lets the X server answer what was asked of it and the answers arrive.
     static void settle();
@@ -85,13 +83,5 @@ struct RealWindows : ::testing::Test, ViewsFixture {
 
     void advance(int ms) { time->advance(Millis(ms)); }
 };
-
-// The EWMH hints of a window as the X server holds them.
-struct WindowHints {
-    std::vector<std::string> states;
-    std::optional<std::uint32_t> desktop;
-    bool hasState(const std::string& name) const;
-};
-WindowHints readHints(WId window);
 
 }  // namespace norvex::test

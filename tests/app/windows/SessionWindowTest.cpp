@@ -25,8 +25,9 @@ TEST_F(RealWindows, ThePanelOpensAtItsDefaultPlaceAboveOthersOnEveryDesktop)
     store->loadDemo();
     store->onOpenDisplay("L1");
     ASSERT_NE(windows.displayPanel("L1"), nullptr);
+    X11Probe x11;
     for (QWidget* window : std::vector<QWidget*>{windows.panel(), windows.mini(), windows.displayPanel("L1")}) {
-        const WindowHints hints = readHints(window->winId());
+        const WindowHints hints = x11.hints(std::uint32_t(window->winId()));
         EXPECT_TRUE(hints.hasState("_NET_WM_STATE_ABOVE")) << window->metaObject()->className();
         EXPECT_TRUE(hints.hasState("_NET_WM_STATE_STICKY")) << window->metaObject()->className();
         EXPECT_EQ(hints.desktop, 0xFFFFFFFFu) << window->metaObject()->className();
@@ -241,8 +242,8 @@ TEST_P(BubblePresses, AreTapsWithinThreePointsAndDragsBeyond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, BubblePresses,
-                         ::testing::Values(Press{3.0, false, true}, Press{3.1, false, false},
-                                           Press{3.1, true, false}, Press{0, false, true}));
+                         ::testing::Values(Press{3.0, false, true}, Press{3.1, false, false}, Press{3.1, true, false},
+                                           Press{0, false, true}));
 
 }  // namespace
 }  // namespace norvex::test

@@ -100,10 +100,10 @@ TEST_F(WindowContent, RootPageByModeSettingsAndSession)
         RootPage page;
     };
     const Case cases[] = {
-        {Mode::agentSetup, true, true, RootPage::agentSetup},   {Mode::agentSetup, false, true, RootPage::agentSetup},
-        {Mode::agentSetup, true, false, RootPage::agentSetup},  {Mode::agentSetup, false, false, RootPage::agentSetup},
-        {Mode::normal, true, true, RootPage::settings},         {Mode::normal, false, true, RootPage::mainColumn},
-        {Mode::normal, true, false, RootPage::settings},        {Mode::normal, false, false, RootPage::settings},
+        {Mode::agentSetup, true, true, RootPage::agentSetup},  {Mode::agentSetup, false, true, RootPage::agentSetup},
+        {Mode::agentSetup, true, false, RootPage::agentSetup}, {Mode::agentSetup, false, false, RootPage::agentSetup},
+        {Mode::normal, true, true, RootPage::settings},        {Mode::normal, false, true, RootPage::mainColumn},
+        {Mode::normal, true, false, RootPage::settings},       {Mode::normal, false, false, RootPage::settings},
     };
     RootPageMakers makers{[](const std::shared_ptr<SessionStore>&, const ViewContext&) {
                               return static_cast<QWidget*>(new QLabel("settings page"));
