@@ -39,9 +39,11 @@ std::string tipText(const SessionStore& store, std::chrono::system_clock::time_p
 }  // namespace
 
 SessionWindowController::SessionWindowController(std::shared_ptr<SessionStore> store, WindowServices services)
-    : store_(std::move(store)), services_(std::move(services))
+    : store_(std::move(store)),
+      services_(std::move(services)),
+      panelWrite_(services_.views.main, services_.views.clock, kQuietMoves, [this] { writePanelFrame(); })
 {
-    miniView_ = new MiniView(store_, services_.views.motion.get());
+    miniView_ = new MiniView(store_, services_.views);
     mini_ = std::make_unique<MiniPanel>(services_.hints, miniView_);
     mini_->resize(MiniView::kSide, MiniView::kSide);
     rootView_ = new SessionRootView(store_, services_.views, services_.pages);
@@ -84,8 +86,6 @@ SessionWindowController::~SessionWindowController()
 {
     tipTimer_.cancel();
     movingTimer_.cancel();
-    panelWrite_.cancel();
-    for (const auto& [id, write] : displayWrites_) write.cancel();
 }
 
 bool SessionWindowController::isShown() const
@@ -164,8 +164,13 @@ void SessionWindowController::setMinimized(bool minimized)
 void SessionWindowController::fade(QWidget* out, QWidget* in)
 {
     if (fade_) fade_->stop();
-    // The look only: without a compositor the opacity does not show, and the switch's end runs on
-    // the scheduler either way.
+    // The look only, and only where a compositor draws opacity; the switch's end runs on the
+    // scheduler either way.
+    if (!services_.hints || !services_.hints->opacityShows()) {
+        out->setWindowOpacity(0);
+        in->setWindowOpacity(1);
+        return;
+    }
     auto* group = new QParallelAnimationGroup(this);
     for (const auto& [window, target] : {std::pair{out, 0.0}, std::pair{in, 1.0}}) {
         auto* animation = new QPropertyAnimation(window, "windowOpacity", group);

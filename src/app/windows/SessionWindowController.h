@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/windows/QuietTimer.h"
 #include "app/windows/WindowServices.h"
 #include "app/windows/geometry/PanelGeometry.h"
 #include "store/SessionStore.h"
@@ -92,6 +93,7 @@ private:
 
     // Remembers a frame once its window's moves have been quiet for a while.
     void panelMoved();
+    void writePanelFrame();
     void displayMoved(const std::string& id);
     void miniMoved();
 
@@ -111,11 +113,11 @@ private:
     bool isMini_ = false;
     TimerHandle movingTimer_;
     TimerHandle tipTimer_;
-    TimerHandle panelWrite_;
+    QuietTimer panelWrite_;
     QAbstractAnimation* fade_ = nullptr;
 
     std::map<std::string, std::unique_ptr<DisplayPanel>> displayPanels_;
-    std::map<std::string, TimerHandle> displayWrites_;
+    std::map<std::string, std::unique_ptr<QuietTimer>> displayWrites_;
     std::vector<std::string> openDisplays_;
 };
 

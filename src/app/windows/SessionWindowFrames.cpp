@@ -57,26 +57,25 @@ void SessionWindowController::panelMoved()
 {
     // X11 tells every step of a drag and no end of a resize: the frame is written once the moves
     // have been quiet, and never for a frame the controller set while widened or moving.
-    if (expanded_ || moving_) return;
-    panelWrite_.cancel();
-    QPointer<SessionWindowController> weak(this);
-    panelWrite_ = services_.views.main->after(kQuietMoves, [weak] {
-        if (!weak || weak->expanded_ || weak->moving_) return;
-        weak->services_.defaults->set(kFrameKey, frameText(weak->frameOf(*weak->panel_)));
-    });
+    if (!expanded_ && !moving_) panelWrite_.poke();
+}
+
+void SessionWindowController::writePanelFrame()
+{
+    if (!expanded_ && !moving_) services_.defaults->set(kFrameKey, frameText(frameOf(*panel_)));
 }
 
 void SessionWindowController::displayMoved(const std::string& id)
 {
-    TimerHandle& write = displayWrites_[id];
-    write.cancel();
-    QPointer<SessionWindowController> weak(this);
-    write = services_.views.main->after(kQuietMoves, [weak, id] {
-        if (!weak) return;
-        if (DisplayPanel* panel = weak->displayPanel(id)) {
-            weak->services_.defaults->set(kDisplayFramePrefix + id, frameText(weak->frameOf(*panel)));
-        }
-    });
+    auto& write = displayWrites_[id];
+    if (!write) {
+        write = std::make_unique<QuietTimer>(services_.views.main, services_.views.clock, kQuietMoves, [this, id] {
+            if (DisplayPanel* panel = displayPanel(id)) {
+                services_.defaults->set(kDisplayFramePrefix + id, frameText(frameOf(*panel)));
+            }
+        });
+    }
+    write->poke();
 }
 
 void SessionWindowController::miniMoved()

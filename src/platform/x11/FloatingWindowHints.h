@@ -13,6 +13,9 @@ public:
     // Call right before each mapping of `window`: a window manager reads these hints when it takes a
     // window and drops them when the window is withdrawn.
     virtual void apply(WindowId window) = 0;
+
+    // Whether a window's opacity shows: only a compositing manager draws it.
+    virtual bool opacityShows() = 0;
 };
 
 }  // namespace norvex

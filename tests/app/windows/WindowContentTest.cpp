@@ -52,7 +52,7 @@ TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
     for (const Case& c : cases) {
         const auto shown = c.session ? store : idle;
         shown->setRecording(c.rec);
-        MiniView view(shown, motion.get());
+        MiniView view(shown, context());
         const QImage face = paint(&view);
         // The ring's middle, 2.5 pt in from the top edge; the disc starts 4 pt in.
         const QRgb ring = face.pixel(26, 2);
@@ -67,12 +67,26 @@ TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
 
 TEST_F(WindowContent, OnlyARecordingRingBreathesAndOnlyWhileShown)
 {
-    MiniView view(store, motion.get());
+    MiniView view(store, context());
     EXPECT_FALSE(view.breathing());
     view.show();
     EXPECT_TRUE(view.breathing());
+    // Full to dim in 0.9 s, eased in and out, and back.
+    struct Step {
+        int atMs;
+        double opacity;
+    };
+    int now = 0;
+    for (const Step step : {Step{160, 0.9583}, Step{480, 0.6377}, Step{880, 0.3506}, Step{960, 0.3556},
+                            Step{1360, 0.6874}, Step{1760, 0.9975}, Step{1840, 0.9975}}) {
+        time->advance(Millis(step.atMs - now));
+        now = step.atMs;
+        EXPECT_NEAR(view.ringOpacity(), step.opacity, 0.003) << step.atMs;
+        EXPECT_NEAR(MiniView::breathOpacity(Millis(step.atMs)), step.opacity, 0.003) << step.atMs;
+    }
     store->setRecording(Rec::paused);
     EXPECT_FALSE(view.breathing());
+    EXPECT_EQ(view.ringOpacity(), 1.0);
     store->setRecording(Rec::recording);
     EXPECT_TRUE(view.breathing());
     view.hide();
@@ -82,7 +96,7 @@ TEST_F(WindowContent, OnlyARecordingRingBreathesAndOnlyWhileShown)
 TEST_F(WindowContent, TheBusyDotFollowsTheAgentsAtWork)
 {
     store->loadDemo();
-    MiniView view(store, motion.get());
+    MiniView view(store, context());
     EXPECT_FALSE(view.busyDot()->isVisibleTo(&view));
     store->take("patch", DemoContent::busyPatch({"Skeptic"}));
     ASSERT_FALSE(store->busy().empty());

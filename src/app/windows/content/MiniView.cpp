@@ -8,8 +8,7 @@
 #include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
+#include <QPointer>
 
 namespace norvex {
 
@@ -31,27 +30,13 @@ QEasingCurve easeInOut()
 
 }  // namespace
 
-MiniView::MiniView(std::shared_ptr<SessionStore> store, const MotionSettings* motion, QWidget* parent)
-    : QWidget(parent), store_(std::move(store))
+MiniView::MiniView(std::shared_ptr<SessionStore> store, const ViewContext& context, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), context_(context)
 {
     setFixedSize(kSide, kSide);
     setAttribute(Qt::WA_TranslucentBackground);
-    busyDot_ = new BusyDot(ViewStyle::Tone::onAccent, motion, this);
+    busyDot_ = new BusyDot(ViewStyle::Tone::onAccent, context_.motion.get(), this);
     busyDot_->move(kSide - kDotInset - BusyDot::kDiameter, kSide - kDotInset - BusyDot::kDiameter);
-
-    // Full, dim, full again: 0.9 s each way, for as long as it runs.
-    auto* breath = new QSequentialAnimationGroup(this);
-    for (const auto& [from, to] : {std::pair{1.0, kDimRing}, std::pair{kDimRing, 1.0}}) {
-        auto* half = new QPropertyAnimation(this, "ringOpacity", breath);
-        half->setDuration(kBreathMs);
-        half->setStartValue(from);
-        half->setEndValue(to);
-        half->setEasingCurve(easeInOut());
-        breath->addAnimation(half);
-    }
-    breath->setLoopCount(-1);
-    breath_ = breath;
-
     connect(store_.get(), &SessionStore::busyChanged, this, &MiniView::render);
     connect(store_.get(), &SessionStore::windowChanged, this, &MiniView::render);
     render();
@@ -74,9 +59,30 @@ void MiniView::setRingOpacity(double opacity)
     update();
 }
 
+MiniView::~MiniView()
+{
+    breath_.cancel();
+}
+
+double MiniView::breathOpacity(Millis elapsed)
+{
+    // Full to dim, then back: a period of two swings.
+    static const QEasingCurve curve = easeInOut();
+    const auto swing = kBreath.count();
+    const auto phase = elapsed.count() % (2 * swing);
+    const double progress = double(phase < swing ? phase : 2 * swing - phase) / double(swing);
+    return 1.0 - (1.0 - kDimRing) * curve.valueForProgress(progress);
+}
+
 bool MiniView::breathing() const
 {
-    return breath_->state() == QAbstractAnimation::Running;
+    return !breath_.isCancelled();
+}
+
+void MiniView::breathe()
+{
+    const auto elapsed = std::chrono::duration_cast<Millis>(context_.clock->monotonicNow() - breathStart_);
+    setRingOpacity(breathOpacity(elapsed));
 }
 
 void MiniView::render()
@@ -90,9 +96,14 @@ void MiniView::followBreath()
 {
     const bool wanted = isVisible() && ringShown() && store_->rec() == SessionStore::Rec::recording;
     if (wanted && !breathing()) {
-        breath_->start();
+        breathStart_ = context_.clock->monotonicNow();
+        QPointer<MiniView> weak(this);
+        breath_ = context_.main->every(kBreathStep, kBreathStep, Millis(10), [weak] {
+            if (weak) weak->breathe();
+        });
     } else if (!wanted && breathing()) {
-        breath_->stop();
+        breath_.cancel();
+        setRingOpacity(1.0);
     }
 }
 
@@ -111,32 +122,59 @@ void MiniView::hideEvent(QHideEvent* event)
 void MiniView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) update();
+    if (event->type() == QEvent::PaletteChange) {
+        face_ = QImage();
+        update();
+    }
+}
+
+const QImage& MiniView::face()
+{
+    const double ratio = devicePixelRatioF();
+    if (!face_.isNull() && face_.devicePixelRatio() == ratio) return face_;
+    face_ = QImage(QSize(kSide, kSide) * ratio, QImage::Format_ARGB32_Premultiplied);
+    face_.setDevicePixelRatio(ratio);
+    face_.fill(Qt::transparent);
+    QPainter painter(&face_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame(0, 0, kSide, kSide);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::teal(palette()));
+    painter.drawEllipse(frame.adjusted(kDiscInset, kDiscInset, -kDiscInset, -kDiscInset));
+    const double markInset = (kSide - kMarkSide) / 2;
+    drawNorvexMark(painter, frame.adjusted(markInset, markInset, -markInset, -markInset), Color::onTeal(palette()));
+    return face_;
+}
+
+const QImage& MiniView::ring()
+{
+    const double ratio = devicePixelRatioF();
+    const QColor color = ringColor();
+    if (!ring_.isNull() && ring_.devicePixelRatio() == ratio && ringDrawn_ == color) return ring_;
+    ringDrawn_ = color;
+    ring_ = QImage(QSize(kSide, kSide) * ratio, QImage::Format_ARGB32_Premultiplied);
+    ring_.setDevicePixelRatio(ratio);
+    ring_.fill(Qt::transparent);
+    QPainter painter(&ring_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, kRingWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    // The stroke lies inside the circle inset 1 pt: its centre line half the width further in.
+    const double centre = kRingInset + kRingWidth / 2;
+    painter.drawEllipse(QRectF(0, 0, kSide, kSide).adjusted(centre, centre, -centre, -centre));
+    return ring_;
 }
 
 void MiniView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF frame(0, 0, kSide, kSide);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Color::teal(palette()));
-    painter.drawEllipse(frame.adjusted(kDiscInset, kDiscInset, -kDiscInset, -kDiscInset));
-
-    const double markInset = (kSide - kMarkSide) / 2;
-    drawNorvexMark(painter, frame.adjusted(markInset, markInset, -markInset, -markInset), Color::onTeal(palette()));
-
+    painter.drawImage(QPointF(0, 0), face());
     if (ringShown()) {
         const bool paused = store_->rec() == SessionStore::Rec::paused;
-        QPen pen(ringColor(), kRingWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
         painter.setOpacity(paused ? 1.0 : ringOpacity_);
-        // The stroke lies inside the circle inset 1 pt: its centre line half the width further in.
-        const double centre = kRingInset + kRingWidth / 2;
-        painter.drawEllipse(frame.adjusted(centre, centre, -centre, -centre));
+        painter.drawImage(QPointF(0, 0), ring());
     }
 }
 

@@ -60,9 +60,11 @@ void FloatingPanel::setFrame(const QRect& frame)
 
 void FloatingPanel::followDecoration()
 {
-    if (!isVisible()) return;
+    if (!isVisible() || decorationChecks_ == 0) return;
+    --decorationChecks_;
     const QMargins now = decoration();
     if (now.isNull()) return;
+    decorationChecks_ = 0;
     learnt_ = now;
     if (now != used_ && asked_.isValid()) setFrame(asked_);
 }
@@ -71,6 +73,7 @@ void FloatingPanel::showEvent(QShowEvent* event)
 {
     // Sent before the window is mapped: the window manager reads the hints as it takes the window.
     if (hints_ && onX11()) hints_->apply(static_cast<WindowId>(winId()));
+    decorationChecks_ = kDecorationChecks;
     QWidget::showEvent(event);
 }
 

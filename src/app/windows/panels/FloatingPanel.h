@@ -44,13 +44,17 @@ protected:
 private:
     QMargins decoration() const;
     // Once the window manager's decoration is known, the size asked for before is asked for again.
+    // Asking for the decoration can cost round trips to the X server, so it is asked for only a few
+    // times after each show, until it is known.
     void followDecoration();
+    static constexpr int kDecorationChecks = 8;
 
     std::shared_ptr<FloatingWindowHints> hints_;
     QWidget* content_;
     QMargins learnt_;
     QMargins used_;
     QRect asked_;
+    int decorationChecks_ = 0;
     bool movableByBackground_ = false;
 };
 
