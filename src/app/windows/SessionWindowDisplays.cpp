@@ -45,7 +45,9 @@ DisplayPanel* SessionWindowController::makeDisplayPanel(const std::string& id,
 {
     auto panel = std::make_unique<DisplayPanel>(services_.hints, new DisplayView(model, services_.views));
     const std::string& agent = model->meta().agent;
-    panel->setWindowTitle(QString::fromStdString(agent.empty() ? std::string("norvex") : agent));
+    // A title's "[*]" would be taken as the unsaved-changes mark; doubled, it shows as written.
+    panel->setWindowTitle(QString::fromStdString(agent.empty() ? std::string("norvex") : agent)
+                              .replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
     panel->displayId = id;
     panel->resize(int(PanelSizes::kDisplayWidth), int(PanelSizes::kDisplayHeight));
     connect(panel.get(), &FloatingPanel::closed, this, [this, id] { displayClosed(id); });

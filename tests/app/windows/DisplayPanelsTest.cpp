@@ -13,7 +13,7 @@ struct DisplayPanels : RealWindows {
                  R"("L1":{"agent":"Skeptic","title":"Claims","rev":1},)"
                  R"("L2":{"agent":"Numbers","title":"Sums","rev":1},)"
                  R"("L3":{"agent":"","title":"Open points","rev":1},)"
-                 R"("L4":{"agent":"Skeptic","title":"More claims","rev":1}}})");
+                 R"("L4":{"agent":"Q[*]A","title":"More claims","rev":1}}})");
         ASSERT_EQ(store->displays().size(), 4u);
         open(store).show(false);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->panel()));
@@ -39,6 +39,8 @@ TEST_F(DisplayPanels, OpenInACascadeLeftOfThePanel)
     EXPECT_EQ(controller->openDisplays(), (std::vector<std::string>{"L2", "L3"}));
     store->onOpenDisplay("L4");
     EXPECT_EQ(frameOf("L4"), QRect(404, 68, 420, 480));
+    // The agent's name shows as the site wrote it.
+    EXPECT_EQ(controller->displayPanel("L4")->windowHandle()->title(), "Q[*]A");
 }
 
 TEST_F(DisplayPanels, HideWithTheBubbleAndComeBackWithThePanel)
