@@ -12,7 +12,7 @@
 #include "app/windows/panels/SessionPanel.h"
 #include "platform/x11/linux/XcbConnection.h"
 #include "platform/x11/linux/XcbFloatingWindowHints.h"
-#include "support/FakeDefaults.h"
+#include "support/CountingDefaults.h"
 #include "support/FakeEventStreamClient.h"
 #include "support/FakeHttpClient.h"
 #include "support/FakeMotionSettings.h"
@@ -58,25 +58,12 @@ void runFor(int ms)
     QApplication::exec();
 }
 
-class CountingDefaults final : public Defaults {
-public:
-    std::optional<nlohmann::json> value(const std::string& key) const override { return stored.value(key); }
-    void set(const std::string& key, const nlohmann::json& value) override
-    {
-        ++writes;
-        stored.set(key, value);
-    }
-    void remove(const std::string& key) override { stored.remove(key); }
-    test::FakeDefaults stored;
-    int writes = 0;
-};
-
 struct Bench {
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
     std::shared_ptr<const Clock> clock{&SystemClock::instance(), [](const Clock*) {}};
     std::shared_ptr<test::FakeHttpClient> http = std::make_shared<test::FakeHttpClient>();
     std::shared_ptr<test::FakeMotionSettings> motion = std::make_shared<test::FakeMotionSettings>();
-    std::shared_ptr<CountingDefaults> defaults = std::make_shared<CountingDefaults>();
+    std::shared_ptr<test::CountingDefaults> defaults = std::make_shared<test::CountingDefaults>();
 
     std::shared_ptr<SessionStore> store()
     {
@@ -146,12 +133,12 @@ void benchDrag(Bench& bench)
     SessionWindowController windows(store, bench.windows());
     windows.show(false);
     runFor(1500);
-    bench.defaults->writes = 0;
+    bench.defaults->writes.clear();
     SessionPanel* panel = windows.panel();
     const double cpuMs = dragCpuMs(xcb_window_t(panel->winId()), panel->pos(), kMoves);
     std::printf("drag_moves %d\n", kMoves);
     std::printf("drag_main_thread_cpu_ms %.2f\n", cpuMs);
-    std::printf("drag_defaults_writes %d\n", bench.defaults->writes);
+    std::printf("drag_defaults_writes %d\n", bench.defaults->allWrites());
 
     // The toolkit's own share: the same drag of a bare tool window of the same size.
     QWidget plain(nullptr, Qt::Tool);

@@ -6,7 +6,7 @@
 #include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
 #include "platform/x11/linux/XcbFloatingWindowHints.h"
-#include "support/FakeDefaults.h"
+#include "support/CountingDefaults.h"
 #include "support/TestEnvironment.h"
 #include "views/ViewsFixture.h"
 
@@ -21,28 +21,6 @@
 #include <vector>
 
 namespace norvex::test {
-
-// Defaults that count the writes of each key.
-class CountingDefaults final : public Defaults {
-public:
-    std::optional<nlohmann::json> value(const std::string& key) const override { return stored_.value(key); }
-    void set(const std::string& key, const nlohmann::json& value) override
-    {
-        ++writes[key];
-        stored_.set(key, value);
-    }
-    void remove(const std::string& key) override { stored_.remove(key); }
-
-    int writesOf(const std::string& key) const
-    {
-        auto found = writes.find(key);
-        return found == writes.end() ? 0 : found->second;
-    }
-    std::map<std::string, int> writes;
-
-private:
-    FakeDefaults stored_;
-};
 
 // A store's windows on the X server of DISPLAY (1280 × 800, no window manager), every delay in
 // virtual time.
