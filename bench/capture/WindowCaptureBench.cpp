@@ -116,9 +116,7 @@ int main(int argc, char** argv)
         std::printf("no X server: %s\n", display.error().c_str());
         return 1;
     }
-    TestWindow::Options options;
-    options.display = display.name();
-    options.geometry = {0, 0, 1920, 1080};
+    auto options = TestWindow::on(display.name(), "meeting", {0, 0, 1920, 1080});
     options.busy = true;
     TestWindow window(options);
     if (!window.ok()) {

@@ -2,6 +2,7 @@
 #include "app/ProbeMode.h"
 #include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
+#include "capture/KeyScreenPicker.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
         case Mode::SelfTest:
             return 1;
         case Mode::SelfCheck:
-            return notBuiltYet("--selfcheck");
+            KeyScreenPicker::selfCheck();
         case Mode::Demo:
             return runDemo(args);
         case Mode::StreamTest:

@@ -1,6 +1,7 @@
 #include "support/PrivateDisplay.h"
 
-#include "support/WaitUntil.h"
+#include "support/StopProcess.h"
+#include "support/TestEnvironment.h"
 
 #include <xcb/xcb.h>
 
@@ -38,19 +39,6 @@ bool windowManagerRunning(const std::string& display)
     return running;
 }
 
-void stop(std::unique_ptr<QProcess>& process)
-{
-    if (!process) return;
-    if (process->state() != QProcess::NotRunning) {
-        process->terminate();
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-    process.reset();
-}
-
 }  // namespace
 
 PrivateDisplay::PrivateDisplay(Options options) : options_(options)
@@ -60,14 +48,14 @@ PrivateDisplay::PrivateDisplay(Options options) : options_(options)
 
 PrivateDisplay::~PrivateDisplay()
 {
-    stop(windowManager_);
-    stop(server_);
+    stopProcess(windowManager_);
+    stopProcess(server_);
 }
 
 void PrivateDisplay::kill()
 {
-    stop(windowManager_);
-    stop(server_);
+    stopProcess(windowManager_);
+    stopProcess(server_);
 }
 
 bool PrivateDisplay::restart()
@@ -140,7 +128,7 @@ bool PrivateDisplay::startWindowManager()
         error_ = "openbox did not start";
         return false;
     }
-    if (!waitUntil([this] { return windowManagerRunning(name_); }, std::chrono::milliseconds(START_LIMIT_MS))) {
+    if (!runEventsUntil([this] { return windowManagerRunning(name_); }, std::chrono::milliseconds(START_LIMIT_MS))) {
         error_ = "openbox did not take the display";
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include "support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -34,6 +36,22 @@ std::optional<std::string> programNamed(const std::string& name)
 }
 
 }  // namespace
+
+TestWindow::Options TestWindow::on(const std::string& display, const std::string& title, QRect geometry)
+{
+    Options options;
+    options.display = display;
+    options.title = title;
+    options.geometry = geometry;
+    return options;
+}
+
+std::unique_ptr<TestWindow> TestWindow::open(const Options& options)
+{
+    auto window = std::make_unique<TestWindow>(options);
+    EXPECT_TRUE(window->ok()) << window->error();
+    return window;
+}
 
 TestWindow::TestWindow(Options options)
 {

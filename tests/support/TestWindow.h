@@ -28,6 +28,11 @@ public:
         std::string sessionBus;
     };
 
+    // A window of `title` with its client area at `geometry` on `display`, the rest as by default.
+    static Options on(const std::string& display, const std::string& title, QRect geometry = {100, 100, 800, 600});
+    // Starts one, counting a window that does not come up as a failure of the running test.
+    static std::unique_ptr<TestWindow> open(const Options& options);
+
     explicit TestWindow(Options options);
     ~TestWindow();
 

@@ -1,10 +1,11 @@
 // Another application's accessibility tree over AT-SPI, on a private session bus with the
 // accessibility bus on it, and with the desktop's accessibility switched off.
 #include "platform/desktop/linux/AtspiAccessibilityTree.h"
+#include "support/AccessibilityBus.h"
 #include "support/PrivateDisplay.h"
-#include "support/PrivateAccessibilityBus.h"
+#include "support/PrivateSessionBus.h"
+#include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,13 @@ class AtspiAccessibilityTreeTest : public ::testing::Test {
 protected:
     void start(bool accessibilityOn)
     {
-        bus = std::make_unique<PrivateAccessibilityBus>(PrivateAccessibilityBus::Options{true, accessibilityOn});
-        ASSERT_TRUE(bus->ok()) << bus->error();
-        // The tree reads the session bus of this process's environment.
-        setenv("DBUS_SESSION_BUS_ADDRESS", bus->address().c_str(), 1);
+        // The tree reads the session bus of this process's environment, which this sets.
+        bus = PrivateSessionBus::start(testHome() + "/bus");
+        ASSERT_TRUE(bus);
+        accessibility = std::make_unique<AccessibilityBus>(bus->address(), accessibilityOn);
+        ASSERT_TRUE(accessibility->ok()) << accessibility->error();
         ASSERT_TRUE(display.ok()) << display.error();
-        TestWindow::Options options;
-        options.display = display.name();
-        options.title = "Meet - abc-defg-hij";
-        options.geometry = {100, 50, 900, 600};
+        auto options = TestWindow::on(display.name(), "Meet - abc-defg-hij", {100, 50, 900, 600});
         options.webDocument = QRect(0, 80, 900, 520);
         options.sessionBus = bus->address();
         window = std::make_unique<TestWindow>(options);
@@ -51,7 +50,8 @@ protected:
     }
 
     PrivateDisplay display;
-    std::unique_ptr<PrivateAccessibilityBus> bus;
+    std::unique_ptr<PrivateSessionBus> bus;
+    std::unique_ptr<AccessibilityBus> accessibility;
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<AtspiAccessibilityTree> tree;
 };
@@ -62,7 +62,7 @@ TEST_F(AtspiAccessibilityTreeTest, FindsTheWebDocumentOfAnApplicationsWindow)
     ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(tree->trusted());
     std::vector<AccessibleRef> windows;
-    ASSERT_TRUE(waitUntil([&] { return !(windows = tree->windows(window->pid())).empty(); }))
+    ASSERT_TRUE(runEventsUntil([&] { return !(windows = tree->windows(window->pid())).empty(); }))
         << "the application published no window";
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(tree->frame(windows[0]), (ScreenRect{100, 50, 900, 600}));
@@ -75,7 +75,7 @@ TEST_F(AtspiAccessibilityTreeTest, FindsTheWebDocumentOfAnApplicationsWindow)
     EXPECT_EQ(tree->frame(windows[0]), std::nullopt);
     EXPECT_TRUE(tree->trusted());
     kill(window->pid(), SIGCONT);
-    EXPECT_TRUE(waitUntil([&] { return tree->frame(windows[0]).has_value(); }));
+    EXPECT_TRUE(runEventsUntil([&] { return tree->frame(windows[0]).has_value(); }));
 }
 
 TEST_F(AtspiAccessibilityTreeTest, NothingWhenTheDesktopsAccessibilityIsOff)

@@ -40,7 +40,7 @@ TEST(FrameFitTest, PicturesKeepTheirAspectInTheVideo)
 {
     struct Case {
         int sourceWidth, sourceHeight, videoWidth, videoHeight;
-        FitRect fit;
+        QRect fit;
     };
     const Case cases[] = {
         {1920, 1080, 1280, 720, {0, 0, 1280, 720}},  {1000, 1000, 1280, 720, {280, 0, 720, 720}},
@@ -108,6 +108,25 @@ TEST(FfmpegVideoWriterTest, FramesOfAnotherSizeAreFittedOnBlackAndLateFramesDrop
         << first->pixelColor(320, 180).name().toStdString();
     EXPECT_TRUE(near(first->pixelColor(20, 180), Qt::black)) << "the sides are black";
     EXPECT_TRUE(near(first->pixelColor(620, 180), Qt::black));
+}
+
+TEST(FfmpegVideoWriterTest, TheSmallestVideoTakesATinyPicture)
+{
+    const std::string path = videoPath("tiny.mp4");
+    FfmpegVideoWriters writers;
+    auto writer = writers.create(path, VideoSettings{2, 2});
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->start(0));
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::white);
+    ASSERT_TRUE(writer->append({dot, 0}));
+    ASSERT_TRUE(writer->append({movingPicture(3, 1, 2), 100}));
+    ASSERT_TRUE(writer->finish(Millis(30000)));
+    const auto facts = readVideoFile(path);
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(facts->width, 2);
+    EXPECT_EQ(facts->height, 2);
+    EXPECT_EQ(facts->frameTimesMs.size(), 2u);
 }
 
 TEST(FfmpegVideoWriterTest, RefusesWhatCannotBeWritten)

@@ -6,7 +6,6 @@
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
 #include "support/VideoFileFacts.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +20,7 @@ TEST(WindowVideoTest, ChangingThenStillWindowClosedMidwayKeepsAReadableFile)
 {
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    TestWindow::Options options;
-    options.display = display.name();
-    options.geometry = {20, 20, 1000, 700};
-    TestWindow window(options);
+    TestWindow window(TestWindow::on(display.name(), "meeting", {20, 20, 1000, 700}));
     ASSERT_TRUE(window.ok()) << window.error();
 
     auto time = std::make_shared<VirtualTime>();
@@ -47,7 +43,7 @@ TEST(WindowVideoTest, ChangingThenStillWindowClosedMidwayKeepsAReadableFile)
     ASSERT_TRUE(started.stream);
     // Ticks run in virtual time; the display's change notices come in real time.
     const auto tickUntil = [&](const std::function<bool()>& done) {
-        return waitUntil([&] {
+        return runEventsUntil([&] {
             time->advance(Millis(100));
             return done();
         });

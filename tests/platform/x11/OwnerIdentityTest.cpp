@@ -6,7 +6,6 @@
 #include "support/PrivateDisplay.h"
 #include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
-#include "support/WaitUntil.h"
 #include "util/SerialQueue.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +18,7 @@ TEST(OwnerIdentityTest, ARecordingWindowCopiedAsZoomIsZoomToBothBackends)
     NORVEX_REQUIRE(requirePulseAudio);
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    TestWindow::Options options;
-    options.display = display.name();
-    options.title = "Zoom Meeting";
+    auto options = TestWindow::on(display.name(), "Zoom Meeting");
     options.record = true;
     options.binaryName = "zoom";
     TestWindow window(options);
@@ -30,7 +27,7 @@ TEST(OwnerIdentityTest, ARecordingWindowCopiedAsZoomIsZoomToBothBackends)
     auto connection = PulseConnection::create(std::make_shared<SerialQueue>("norvex.pulse-retry"));
     PulseCaptureClients clients(connection);
     std::optional<std::string> recordingId;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runEventsUntil([&] {
         for (const auto& client : clients.captureClients()) {
             if (client.processId == window.pid()) recordingId = client.bundleId;
         }

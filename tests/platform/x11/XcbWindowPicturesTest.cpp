@@ -2,9 +2,9 @@
 #include "platform/x11/linux/XcbWindowPictures.h"
 #include "support/ManualScheduler.h"
 #include "support/PrivateDisplay.h"
+#include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
 #include "support/TestWindowLook.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,9 @@ protected:
 
     std::unique_ptr<TestWindow> open(const std::string& title, QRect geometry, int slide = 1)
     {
-        TestWindow::Options options;
-        options.display = display->name();
-        options.title = title;
-        options.geometry = geometry;
+        auto options = TestWindow::on(display->name(), title, geometry);
         options.slide = slide;
-        auto window = std::make_unique<TestWindow>(options);
-        EXPECT_TRUE(window->ok()) << window->error();
-        return window;
+        return TestWindow::open(options);
     }
 
     std::shared_ptr<VirtualTime> time = std::make_shared<VirtualTime>();
@@ -92,7 +87,7 @@ TEST_P(XcbWindowPicturesTest, StreamDeliversAPictureAfterEachChangeUntilTheWindo
     ASSERT_TRUE(started.stream);
     // Ticks run in virtual time; the display's notices arrive in real time, so wait for them.
     const auto tickUntil = [&](const std::function<bool()>& done) {
-        return waitUntil([&] {
+        return runEventsUntil([&] {
             time->advance(Millis(100));
             return done();
         });
@@ -142,7 +137,7 @@ TEST_P(XcbWindowPicturesTest, StreamEndsWhenTheDisplayGoesAndCannotStartOnAMissi
                                     {[](VideoFrame) {}, [&](WindowStreamError error) { stops.push_back(error); }});
     ASSERT_TRUE(started.stream);
     display->kill();
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(runEventsUntil([&] {
         time->advance(Millis(100));
         return !stops.empty();
     }));

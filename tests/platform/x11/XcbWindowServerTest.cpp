@@ -2,8 +2,8 @@
 // under openbox.
 #include "platform/x11/linux/XcbWindowServer.h"
 #include "support/PrivateDisplay.h"
+#include "support/TestEnvironment.h"
 #include "support/TestWindow.h"
-#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -36,20 +36,15 @@ protected:
     std::unique_ptr<TestWindow> open(const std::string& title, QRect geometry = {100, 100, 800, 600},
                                      const std::string& binaryName = {})
     {
-        TestWindow::Options options;
-        options.display = display->name();
-        options.title = title;
-        options.geometry = geometry;
+        auto options = TestWindow::on(display->name(), title, geometry);
         options.binaryName = binaryName;
-        auto window = std::make_unique<TestWindow>(options);
-        EXPECT_TRUE(window->ok()) << window->error();
-        return window;
+        return TestWindow::open(options);
     }
 
     // The window manager restacks and marks windows after the client asked, so wait for it.
     bool frontIs(WindowId id)
     {
-        return waitUntil([&] {
+        return runEventsUntil([&] {
             const auto order = server->frontOrder();
             return !order.empty() && order.front() == id;
         });
@@ -106,7 +101,7 @@ TEST_P(XcbWindowServerTest, FrontOrderFollowsRaisingAndLeavesOutHiddenWindows)
     EXPECT_TRUE(server->windowExists(first->windowId()));
 
     ASSERT_TRUE(second->command("close"));
-    EXPECT_TRUE(waitUntil([&] { return !server->windowExists(second->windowId()); }));
+    EXPECT_TRUE(runEventsUntil([&] { return !server->windowExists(second->windowId()); }));
     EXPECT_FALSE(find(server->windows(), second->windowId()));
 }
 
@@ -178,9 +173,7 @@ TEST(XcbWindowServerInputTest, TitlesFromOtherClientsAreBoundedAndOwnersComeFrom
 {
     PrivateDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    TestWindow::Options options;
-    options.display = display.name();
-    TestWindow window(options);
+    TestWindow window(TestWindow::on(display.name(), "Test window"));
     ASSERT_TRUE(window.ok()) << window.error();
     XcbWindowServer server(display.name());
     PropertyWriter writer(display.name());

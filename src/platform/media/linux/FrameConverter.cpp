@@ -32,7 +32,7 @@ void fillBlack(AVFrame* frame)
 
 }  // namespace
 
-FitRect fitInto(int sourceWidth, int sourceHeight, int videoWidth, int videoHeight)
+QRect fitInto(int sourceWidth, int sourceHeight, int videoWidth, int videoHeight)
 {
     if (sourceWidth <= 0 || sourceHeight <= 0) return {0, 0, videoWidth, videoHeight};
     // Sizes rounded to even pixels differ a little in aspect; that is stretched, not barred.
@@ -61,20 +61,20 @@ bool FrameConverter::convert(const QImage& picture, AVFrame* frame)
                                   picture.format() == QImage::Format_ARGB32_Premultiplied
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
-    const FitRect fit = fitInto(source.width(), source.height(), width_, height_);
-    scaler_ = sws_getCachedContext(scaler_, source.width(), source.height(), AV_PIX_FMT_BGR0, fit.width, fit.height,
+    const QRect fit = fitInto(source.width(), source.height(), width_, height_);
+    scaler_ = sws_getCachedContext(scaler_, source.width(), source.height(), AV_PIX_FMT_BGR0, fit.width(), fit.height(),
                                    AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) return false;
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    if (fit.width != width_ || fit.height != height_) fillBlack(frame);
+    if (fit.width() != width_ || fit.height() != height_) fillBlack(frame);
 
     const uint8_t* sourcePlanes[1] = {source.constBits()};
     const int sourceStrides[1] = {static_cast<int>(source.bytesPerLine())};
     uint8_t* targetPlanes[3] = {
-        frame->data[0] + fit.y * frame->linesize[0] + fit.x,
-        frame->data[1] + fit.y / 2 * frame->linesize[1] + fit.x / 2,
-        frame->data[2] + fit.y / 2 * frame->linesize[2] + fit.x / 2,
+        frame->data[0] + fit.y() * frame->linesize[0] + fit.x(),
+        frame->data[1] + fit.y() / 2 * frame->linesize[1] + fit.x() / 2,
+        frame->data[2] + fit.y() / 2 * frame->linesize[2] + fit.x() / 2,
     };
     return sws_scale(scaler_, sourcePlanes, sourceStrides, 0, source.height(), targetPlanes, frame->linesize) > 0;
 }

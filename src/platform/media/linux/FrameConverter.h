@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 struct AVFrame;
 struct SwsContext;
@@ -9,14 +10,7 @@ namespace norvex {
 
 // Where a picture of one size goes in a video of another: scaled to fit, aspect kept, centred,
 // each side even and at least 2.
-struct FitRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const FitRect&) const = default;
-};
-FitRect fitInto(int sourceWidth, int sourceHeight, int videoWidth, int videoHeight);
+QRect fitInto(int sourceWidth, int sourceHeight, int videoWidth, int videoHeight);
 
 // Turns pictures into the encoder's 4:2:0 frames of a fixed size, on black where the picture's
 // aspect leaves room. Keeps its scaler between pictures of the same size.

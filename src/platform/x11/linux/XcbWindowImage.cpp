@@ -6,9 +6,10 @@ namespace norvex {
 
 namespace {
 
-// Whether pixels of this depth come as 32-bit words, the only layout read here.
+// Whether pixels of this depth come as 32-bit words of 8-bit colours, the only layout read here.
 bool thirtyTwoBitPixels(xcb_connection_t* connection, std::uint8_t depth)
 {
+    if (depth != 24 && depth != 32) return false;
     const xcb_setup_t* setup = xcb_get_setup(connection);
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
         if (it.data->depth == depth) return it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
