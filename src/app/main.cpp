@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/ProbeMode.h"
+#include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
 #include "capture/KeyScreenPicker.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
         case Mode::SelfCheck:
             KeyScreenPicker::selfCheck();
         case Mode::Demo:
-            return notBuiltYet("--demo");
+            return runDemo(args);
         case Mode::StreamTest:
             return notBuiltYet("--stream-test");
         case Mode::Probe:

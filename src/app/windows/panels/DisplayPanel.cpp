@@ -1,0 +1,15 @@
+#include "app/windows/panels/DisplayPanel.h"
+
+#include "app/windows/geometry/PanelGeometry.h"
+
+namespace norvex {
+
+DisplayPanel::DisplayPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
+    : FloatingPanel(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, std::move(hints),
+                    content)
+{
+    setMinimumSize(int(PanelSizes::kDisplayMinWidth), int(PanelSizes::kDisplayMinHeight));
+    setMovableByBackground(true);
+}
+
+}  // namespace norvex

@@ -1,0 +1,110 @@
+#include "app/windows/panels/FloatingPanel.h"
+
+#include "platform/x11/FloatingWindowHints.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace norvex {
+
+namespace {
+
+bool onX11()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+}  // namespace
+
+FloatingPanel::FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
+    : QWidget(nullptr, flags | Qt::Tool | Qt::WindowStaysOnTopHint), hints_(std::move(hints)), content_(content)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The window's size is the controller's; the content takes what it gets.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(content_);
+}
+
+QMargins FloatingPanel::decoration() const
+{
+    if (isVisible()) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    }
+    return learnt_;
+}
+
+QRect FloatingPanel::frame() const
+{
+    if (isVisible()) return frameGeometry();
+    return geometry().marginsAdded(learnt_);
+}
+
+void FloatingPanel::setFrame(const QRect& frame)
+{
+    used_ = decoration();
+    asked_ = frame;
+    const QRect inner = frame.marginsRemoved(used_);
+    // A window's position is its frame's; its size is the inside.
+    move(frame.topLeft());
+    resize(inner.size());
+}
+
+void FloatingPanel::followDecoration()
+{
+    if (!isVisible() || decorationChecks_ == 0) return;
+    --decorationChecks_;
+    const QMargins now = decoration();
+    if (now.isNull()) return;
+    decorationChecks_ = 0;
+    learnt_ = now;
+    if (now != used_ && asked_.isValid()) setFrame(asked_);
+}
+
+void FloatingPanel::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped: the window manager reads the hints as it takes the window.
+    if (hints_ && onX11()) hints_->apply(static_cast<WindowId>(winId()));
+    decorationChecks_ = kDecorationChecks;
+    QWidget::showEvent(event);
+}
+
+void FloatingPanel::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Q_EMIT closed();
+}
+
+void FloatingPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    followDecoration();
+    if (isVisible()) Q_EMIT moved();
+}
+
+void FloatingPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followDecoration();
+    if (isVisible()) Q_EMIT moved();
+}
+
+void FloatingPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (movableByBackground_ && event->button() == Qt::LeftButton && windowHandle() &&
+        windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+}  // namespace norvex

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+namespace norvex {
+
+class FloatingWindowHints;
+
+// A top-level window of the session: a tool window above other windows and on every desktop, shown
+// without taking the keyboard (a click still focuses it unless it refuses focus), hidden and kept
+// when closed. Its content never sizes it. Frames are in Qt's coordinates and include the window
+// manager's decoration, learnt once the window has been shown.
+class FloatingPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `hints` may be null (no X server).
+    FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
+
+    QWidget* content() const { return content_; }
+
+    QRect frame() const;
+    void setFrame(const QRect& frame);
+
+    // A press on the window's background moves the window, as its title bar would.
+    void setMovableByBackground(bool movable) { movableByBackground_ = movable; }
+
+Q_SIGNALS:
+    // The window moved or changed size while shown, by the person or by a call.
+    void moved();
+    // The person (or the window manager) closed the window; it is hidden now.
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QMargins decoration() const;
+    // Once the window manager's decoration is known, the size asked for before is asked for again.
+    // Asking for the decoration can cost round trips to the X server, so it is asked for only a few
+    // times after each show, until it is known.
+    void followDecoration();
+    static constexpr int kDecorationChecks = 8;
+
+    std::shared_ptr<FloatingWindowHints> hints_;
+    QWidget* content_;
+    QMargins learnt_;
+    QMargins used_;
+    QRect asked_;
+    int decorationChecks_ = 0;
+    bool movableByBackground_ = false;
+};
+
+}  // namespace norvex

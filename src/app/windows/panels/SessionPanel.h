@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/windows/panels/FloatingPanel.h"
+
+#include <functional>
+
+namespace norvex {
+
+// The session window: titled, closable, resizable. Minimizing it, by the window manager's button or
+// by Ctrl+M, asks `onMinimize` and never iconifies it.
+class SessionPanel : public FloatingPanel {
+public:
+    SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
+
+    // Ctrl alone with M; Shift, Alt, Meta or Caps Lock (X11's lock bit in `nativeModifiers`) with it
+    // leave the key to the window.
+    static bool isMinimizeKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeModifiers);
+
+    std::function<void()> onMinimize = [] {};
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+}  // namespace norvex

@@ -1,0 +1,92 @@
+// The demo's windows under a real window manager (openbox) on an X server of the test's own.
+#include "X11Probe.h"
+#include "support/PrivateDisplay.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+
+#include <nlohmann/json.hpp>
+
+namespace norvex::test {
+namespace {
+
+struct UnderWindowManager : ::testing::Test {
+    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<X11Probe> x11;
+    QProcess demo;
+    std::uint32_t panel = 0;
+
+    void SetUp() override
+    {
+        display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{1280, 800, true});
+        if (!display->ok()) {
+            reportMissingService("no X server with a window manager: " + display->error());
+            return;
+        }
+        x11 = std::make_unique<X11Probe>(display->name());
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", QString::fromStdString(display->name()));
+        demo.setProcessEnvironment(environment);
+        demo.start(QStringLiteral(NORVEX_PROGRAM), {"--demo"});
+        ASSERT_TRUE(runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; }));
+        const std::string line = demo.readLine().toStdString();
+        ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
+        panel = std::uint32_t(std::stoul(line.substr(7)));
+    }
+    void TearDown() override
+    {
+        if (demo.state() != QProcess::NotRunning) {
+            demo.kill();
+            demo.waitForFinished();
+        }
+    }
+
+    // A managed window of the demo other than the panel, 52 × 52 and shown.
+    std::optional<std::uint32_t> bubble()
+    {
+        for (const std::uint32_t window : x11->clients()) {
+            const auto frame = x11->frame(window);
+            if (window != panel && frame && frame->size() == QSize(52, 52) && x11->viewable(window)) return window;
+        }
+        return std::nullopt;
+    }
+    nlohmann::json defaults() const
+    {
+        QFile file(QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+    }
+};
+
+TEST_F(UnderWindowManager, ThePanelsFrameWithItsTitleBarSitsAtTheDefaultPlace)
+{
+    // The frame the window manager draws counts: 380 × 560 in all, 16 from the right, 12 from the top.
+    EXPECT_TRUE(runEventsUntil([&] { return x11->frame(panel) == QRect(884, 12, 380, 560); }))
+        << x11->frame(panel).value_or(QRect()).x() << "," << x11->frame(panel).value_or(QRect()).y() << " "
+        << x11->frame(panel).value_or(QRect()).width() << "x" << x11->frame(panel).value_or(QRect()).height();
+    const WindowHints hints = x11->hints(panel);
+    EXPECT_TRUE(hints.hasState("_NET_WM_STATE_ABOVE"));
+    // This window manager keeps "every desktop" as the desktop number; it has no sticky state.
+    EXPECT_EQ(hints.desktop, 0xFFFFFFFFu);
+}
+
+TEST_F(UnderWindowManager, ItsMinimizeButtonShowsTheBubbleAndNeverIconifies)
+{
+    ASSERT_TRUE(runEventsUntil([&] { return x11->viewable(panel); }));
+    x11->requestIconify(panel);
+    ASSERT_TRUE(runEventsUntil([&] { return bubble().has_value(); }));
+    // The panel goes once the fade is over, withdrawn rather than iconified.
+    EXPECT_TRUE(runEventsUntil([&] { return !x11->viewable(panel); }));
+    EXPECT_TRUE(runEventsUntil([&] { return defaults().value("sessionMini", false) == true; }));
+    const WindowHints hints = x11->hints(*bubble());
+    EXPECT_TRUE(hints.hasState("_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(hints.desktop, 0xFFFFFFFFu);
+    EXPECT_FALSE(x11->hints(panel).hasState("_NET_WM_STATE_HIDDEN"));
+}
+
+}  // namespace
+}  // namespace norvex::test

@@ -1,0 +1,118 @@
+#include "X11Probe.h"
+
+#include "platform/x11/linux/XcbConnection.h"
+
+#include <algorithm>
+
+namespace norvex::test {
+
+namespace {
+
+constexpr std::uint32_t kIconicState = 3;
+
+xcb_ewmh_connection_t* ewmh(XcbConnection& x11)
+{
+    return const_cast<xcb_ewmh_connection_t*>(&x11.atoms());
+}
+
+}  // namespace
+
+bool WindowHints::hasState(const std::string& name) const
+{
+    return std::find(states.begin(), states.end(), name) != states.end();
+}
+
+X11Probe::X11Probe(const std::string& display) : x11_(std::make_unique<XcbConnection>(display)) {}
+
+X11Probe::~X11Probe() = default;
+
+bool X11Probe::connected()
+{
+    return x11_->get() != nullptr;
+}
+
+WindowHints X11Probe::hints(std::uint32_t window)
+{
+    WindowHints hints;
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return hints;
+    xcb_ewmh_get_atoms_reply_t states;
+    if (xcb_ewmh_get_wm_state_reply(ewmh(*x11_), xcb_ewmh_get_wm_state(ewmh(*x11_), window), &states, nullptr)) {
+        for (std::uint32_t i = 0; i < states.atoms_len; ++i) {
+            XcbReply<xcb_get_atom_name_reply_t> name(
+                xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, states.atoms[i]), nullptr));
+            if (name) {
+                hints.states.emplace_back(xcb_get_atom_name_name(name.get()),
+                                          std::size_t(xcb_get_atom_name_name_length(name.get())));
+            }
+        }
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+    }
+    std::uint32_t desktop = 0;
+    if (xcb_ewmh_get_wm_desktop_reply(ewmh(*x11_), xcb_ewmh_get_wm_desktop(ewmh(*x11_), window), &desktop, nullptr)) {
+        hints.desktop = desktop;
+    }
+    return hints;
+}
+
+std::optional<QRect> X11Probe::frame(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return std::nullopt;
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, x11_->root(), 0, 0), nullptr));
+    if (!geometry || !origin) return std::nullopt;
+    xcb_ewmh_get_extents_reply_t extents{};
+    if (!xcb_ewmh_get_frame_extents_reply(ewmh(*x11_), xcb_ewmh_get_frame_extents(ewmh(*x11_), window), &extents,
+                                          nullptr)) {
+        extents = {};
+    }
+    return QRect(origin->dst_x - int(extents.left), origin->dst_y - int(extents.top),
+                 geometry->width + int(extents.left + extents.right),
+                 geometry->height + int(extents.top + extents.bottom));
+}
+
+bool X11Probe::viewable(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return false;
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+std::vector<std::uint32_t> X11Probe::clients()
+{
+    std::vector<std::uint32_t> windows;
+    if (!x11_->get()) return windows;
+    xcb_ewmh_get_windows_reply_t list;
+    if (xcb_ewmh_get_client_list_reply(ewmh(*x11_), xcb_ewmh_get_client_list(ewmh(*x11_), 0), &list, nullptr)) {
+        windows.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    return windows;
+}
+
+void X11Probe::requestIconify(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return;
+    const char name[] = "WM_CHANGE_STATE";
+    XcbReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr));
+    if (!atom) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = atom->atom;
+    message.data.data32[0] = kIconicState;
+    xcb_send_event(connection, 0, x11_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+}  // namespace norvex::test
