@@ -387,8 +387,11 @@ private:
         std::optional<std::string> mode;
         bool whyBot = false;
         bool call = false;
-        std::uint64_t modeWrites = 0;  // every write of `mode`, so a late refusal finds a newer one
+        bool operator==(const AssistantState&) const = default;
     } assistant_;
+    std::uint64_t modeWrites_ = 0;  // every write of the mode, so a late refusal finds a newer one
+    // The assistant's event; data that is not an object reads as one without any of the keys.
+    static AssistantState readAssistantEvent(const std::string& data);
 
     struct DisplayWindows {
         std::map<std::string, std::int64_t> seenRev;
