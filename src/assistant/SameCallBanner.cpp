@@ -1,9 +1,9 @@
 #include "assistant/SameCallBanner.h"
 
-#include "assistant/ViewStyle.h"
 #include "assistant/VoiceLook.h"
 #include "assistant/VoiceSession.h"
-#include "views/Color.h"
+#include "views/look/Color.h"
+#include "views/look/ViewStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

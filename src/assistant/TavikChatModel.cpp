@@ -23,13 +23,23 @@ TavikChatModel::TavikChatModel(SessionApiProvider api, std::shared_ptr<Scheduler
 {
 }
 
-void TavikChatModel::load()
+void TavikChatModel::load(std::function<void()> done)
 {
-    if (loading_ || waiting_) return;
+    if (loading_ || waiting_) {
+        if (done) done();
+        return;
+    }
     loading_ = true;
     const SessionAPI api = api_();
     QPointer<TavikChatModel> self(this);
-    api.call("GET", chatPath(api), std::nullopt, kLoadTimeoutSeconds, main_, [self](ApiResult result) {
+    api.call("GET", chatPath(api), std::nullopt, kLoadTimeoutSeconds, main_, [self, done](ApiResult result) {
+        struct Finally {
+            const std::function<void()>& done;
+            ~Finally()
+            {
+                if (done) done();
+            }
+        } finally{done};
         if (!self) return;
         self->loading_ = false;
         if (!result.ok()) {

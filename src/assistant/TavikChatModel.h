@@ -4,6 +4,7 @@
 #include "assistant/ObservableModel.h"
 #include "assistant/SessionApiProvider.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,9 @@ public:
 
     void setDraft(const std::string& draft) { update(draft_, draft); }
 
-    void load();
+    // Fetches the thread unless a fetch runs or an answer is awaited; `done` runs when this call is
+    // over: at once when it fetched nothing, else when the answer came (also when it is dropped).
+    void load(std::function<void()> done = {});
     void send();
 
 private:

@@ -8,12 +8,18 @@ TavikChatPoll::TavikChatPoll(TavikChatModel* chat, std::shared_ptr<Scheduler> ma
                              std::function<bool()> recordingEnded)
 {
     QPointer<TavikChatModel> model(chat);
-    // A fetch is not waited for: the model itself keeps fetches from piling up.
+    // The first fetch always runs; the wait counts from the end of a fetch.
+    auto first = std::make_shared<bool>(true);
     loop_ = PollLoop::start(std::move(main), kInterval,
-                            [model, recordingEnded](const PollLoop&, std::function<void()> finished) {
+                            [model, recordingEnded, first](const PollLoop&, std::function<void()> finished) {
                                 if (!model) return;
-                                if (!recordingEnded || !recordingEnded()) model->load();
-                                finished();
+                                const bool skip = !*first && recordingEnded && recordingEnded();
+                                *first = false;
+                                if (skip) {
+                                    finished();
+                                    return;
+                                }
+                                model->load(std::move(finished));
                             });
 }
 

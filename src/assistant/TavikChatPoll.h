@@ -11,8 +11,9 @@ namespace norvex {
 
 class TavikChatModel;
 
-// What the chat view runs while it is shown: the thread is fetched at once and every 15 s, except
-// while the recording has ended. Stops when destroyed.
+// What the chat view runs while it is shown: the thread is fetched at once, then 15 s after each
+// fetch ended, skipping the fetches while the recording has ended. Stops when destroyed, without a
+// further fetch.
 class TavikChatPoll {
 public:
     static constexpr Millis kInterval{15000};

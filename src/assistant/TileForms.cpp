@@ -3,7 +3,7 @@
 #include "assistant/TextTrim.h"
 #include "assistant/TileRowLook.h"
 #include "assistant/TileSession.h"
-#include "assistant/ViewStyle.h"
+#include "views/look/ViewStyle.h"
 
 #include <QCheckBox>
 #include <QLabel>

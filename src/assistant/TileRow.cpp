@@ -3,8 +3,9 @@
 #include "assistant/TileForms.h"
 #include "assistant/TileRowLook.h"
 #include "assistant/TileSession.h"
-#include "assistant/ViewStyle.h"
-#include "views/Color.h"
+#include "views/look/Color.h"
+#include "views/look/Symbols.h"
+#include "views/look/ViewStyle.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -68,9 +69,6 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     thumbnail->setFixedSize(kThumbnailSize);
     thumbnail->setAlignment(Qt::AlignCenter);
     thumbnail->setAutoFillBackground(true);
-    QPalette faint = thumbnail->palette();
-    faint.setColor(QPalette::Window, Color::withOpacity(faint.color(QPalette::PlaceholderText), 0.12));
-    thumbnail->setPalette(faint);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(plainLabel(QStringLiteral("Tile"), TextStyle::caption, Tone::normal, true, this));
@@ -141,8 +139,18 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     render();
 }
 
+void TileRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) render();
+}
+
 void TileRow::render()
 {
+    QPalette faint = thumbnail->palette();
+    faint.setColor(QPalette::Window, Color::withOpacity(Color::secondary(palette()), 0.12));
+    thumbnail->setPalette(faint);
+
     if (!tile_) return;
     const TileRowLook look = tileRowLook(*tile_);
     statusLine->setText(qs(look.status));
@@ -164,7 +172,7 @@ void TileRow::render()
     }
 
     if (tile_->preview().isNull()) {
-        thumbnail->setPixmap(QIcon::fromTheme(QStringLiteral("image-x-generic")).pixmap(QSize(20, 20)));
+        thumbnail->setPixmap(Symbols::pixmap("photo", Color::secondary(palette()), 20, devicePixelRatioF()));
     } else {
         thumbnail->setPixmap(
             QPixmap::fromImage(tile_->preview().scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

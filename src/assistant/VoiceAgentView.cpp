@@ -1,9 +1,9 @@
 #include "assistant/VoiceAgentView.h"
 
-#include "assistant/ViewStyle.h"
 #include "assistant/VoiceAgentLook.h"
 #include "assistant/VoiceAgentModel.h"
-#include "views/Color.h"
+#include "views/look/AccentTint.h"
+#include "views/look/ViewStyle.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,9 +46,7 @@ VoiceAgentView::VoiceAgentView(VoiceAgentModel* model, BrowserOpener openBrowser
     : QWidget(parent), model_(model), openBrowser_(std::move(openBrowser))
 {
     setFixedWidth(kFormWidth);
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Highlight, Color::teal(tinted));
-    setPalette(tinted);
+    tintWithAccent(this);
 
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(16, 16, 16, 16);

@@ -1,13 +1,14 @@
 #include "assistant/VoiceRow.h"
 
-#include "assistant/ViewStyle.h"
 #include "assistant/VoiceLook.h"
 #include "assistant/VoiceSession.h"
-#include "views/Color.h"
+#include "views/look/Color.h"
+#include "views/look/Symbols.h"
+#include "views/look/ViewStyle.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -28,17 +29,6 @@ QPixmap dot(const QColor& color)
     painter.setBrush(color);
     painter.drawEllipse(QRectF(0, 0, 7, 7));
     return pixmap;
-}
-
-// The microphone icon, drawn in the given colour.
-QPixmap tintedIcon(const QColor& color)
-{
-    QPixmap icon = QIcon::fromTheme(QStringLiteral("audio-input-microphone")).pixmap(QSize(12, 12));
-    if (icon.isNull()) return dot(color);
-    QPainter painter(&icon);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(icon.rect(), color);
-    return icon;
 }
 
 QHBoxLayout* bareRow(QWidget* box)
@@ -111,12 +101,19 @@ VoiceRow::VoiceRow(VoiceSession* voice, QWidget* parent) : QWidget(parent), voic
     render();
 }
 
+void VoiceRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) render();
+}
+
 void VoiceRow::render()
 {
     if (!voice_) return;
     const VoiceRowLook look = voiceRowLook(*voice_);
     const QColor secondary = palette().color(QPalette::PlaceholderText);
-    icon->setPixmap(tintedIcon(look.iconAccent ? Color::teal(palette()) : secondary));
+    icon->setPixmap(
+        Symbols::pixmap("mic", look.iconAccent ? Color::teal(palette()) : secondary, 12, devicePixelRatioF()));
     updateText->setVisible(look.content == VoiceRowLook::Content::update);
     activeBox->setVisible(look.content == VoiceRowLook::Content::active);
     pickBox->setVisible(look.content == VoiceRowLook::Content::pick);

@@ -31,6 +31,9 @@ public:
     QLabel* hint;
     QLabel* errorLine;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void render();
 

@@ -9,13 +9,17 @@ BrowserOpener systemBrowser()
     return [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
-bool openWebAddress(const std::string& address, const BrowserOpener& open)
+bool isWebAddress(const std::string& address)
 {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    const bool web = url.isValid() && !url.host().isEmpty() &&
-                     (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    if (!web || !open) return false;
-    open(url);
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+bool openWebAddress(const std::string& address, const BrowserOpener& open)
+{
+    if (!isWebAddress(address) || !open) return false;
+    open(QUrl(QString::fromStdString(address), QUrl::StrictMode));
     return true;
 }
 

@@ -13,6 +13,9 @@ using BrowserOpener = std::function<void(const QUrl&)>;
 // The desktop's default browser.
 BrowserOpener systemBrowser();
 
+// Whether `address` is an http or https address with a host.
+bool isWebAddress(const std::string& address);
+
 // Opens `address` only when it is an http or https address with a host; false otherwise.
 bool openWebAddress(const std::string& address, const BrowserOpener& open);
 

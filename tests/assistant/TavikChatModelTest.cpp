@@ -156,3 +156,38 @@ TEST(TavikChatPoll, FetchesEvery15sWhileTheRecordingRuns)
     f.time->advance(Millis(60000));
     EXPECT_EQ(f.http->requests().size(), 3u);
 }
+
+TEST(TavikChatPoll, LoadsOnceAfterTheEndAndWaitsFromEachAnswer)
+{
+    ChatFixture f;
+    f.http->holdReplies(true);
+    auto poll = std::make_unique<TavikChatPoll>(&f.chat, f.main, [] { return true; });
+    f.settle();
+    // The tab opened after the recording ended: the thread is still loaded once.
+    ASSERT_EQ(f.http->requests().size(), 1u);
+    f.time->advance(Millis(60000));
+    EXPECT_EQ(f.http->requests().size(), 1u);
+    poll.reset();
+    f.http->answer(HttpResponse{200, R"({"items":[]})"});
+    f.settle();
+
+    f.http->clearRequests();
+    poll = std::make_unique<TavikChatPoll>(&f.chat, f.main, [] { return false; });
+    f.settle();
+    ASSERT_EQ(f.http->requests().size(), 1u);
+    // A slow answer: the next fetch comes 15 s after it, not after the question went out.
+    f.time->advance(Millis(10000));
+    f.http->answer(HttpResponse{200, R"({"items":[]})"});
+    f.settle();
+    f.time->advance(Millis(14999));
+    EXPECT_EQ(f.http->requests().size(), 1u);
+    f.time->advance(Millis(1));
+    EXPECT_EQ(f.http->requests().size(), 2u);
+
+    // Gone with a fetch out: no fetch follows its answer.
+    poll.reset();
+    f.http->answer(HttpResponse{200, R"({"items":[{"role":"user","text":"late"}]})"});
+    f.settle();
+    f.time->advance(Millis(60000));
+    EXPECT_EQ(f.http->requests().size(), 2u);
+}

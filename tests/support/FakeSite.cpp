@@ -1,5 +1,6 @@
 #include "support/FakeSite.h"
 
+#include "support/EventLoop.h"
 #include "support/FakeSiteServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"

@@ -43,7 +43,13 @@ int main(int argc, char** argv)
     const bool useX = !listing && display && display[0];
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", useX ? "xcb" : "offscreen", 1);
 #elif defined(NORVEX_TEST_WIDGETS)
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A test meant for the X server still lists and skips its cases without one, instead of
+    // aborting when the platform cannot start.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    if (!platform || (std::string(platform) == "xcb" && (!display || !*display))) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
 #endif
     ::testing::InitGoogleMock(&argc, argv);
     TestApplication application(argc, argv);

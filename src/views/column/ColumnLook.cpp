@@ -1,0 +1,51 @@
+#include "views/column/ColumnLook.h"
+
+namespace norvex {
+
+ColumnInputs ColumnInputs::of(const SessionStore& store)
+{
+    return {store.prefs().mic, store.prefs().micDismissed, store.meeting().has_value(), store.rec(),
+            store.tavikMode(), store.info().owned,         store.tavikSpeaking(),       store.tavikWorking()};
+}
+
+ColumnLook columnLook(const ColumnInputs& in)
+{
+    ColumnLook look;
+    const bool silentMic = in.mic.kind == MicState::Kind::retrying || in.mic.kind == MicState::Kind::silent;
+    look.micBanner = silentMic && !in.micDismissed;
+    look.meetingRow = in.hasMeeting;
+    const bool live = in.rec != SessionStore::Rec::ended;
+    look.sameCallBanner = live;
+    look.modeRow = live && in.tavikMode.has_value() && in.owned;
+    if (in.tavikSpeaking) {
+        look.strip = "Tavik is speaking";
+    } else if (in.tavikWorking) {
+        look.strip = "Tavik is working";
+    }
+    return look;
+}
+
+MicBannerLook micBannerLook(const MicState& mic)
+{
+    if (mic.kind == MicState::Kind::retrying) {
+        return {"norvex is getting silence from your microphone \u2014 trying again\u2026", false};
+    }
+    std::string also;
+    if (!mic.users.empty()) {
+        also = " Also using it: ";
+        for (size_t i = 0; i < mic.users.size(); ++i) also += (i ? ", " : "") + mic.users[i];
+        also += ".";
+    }
+    if (mic.canReset) {
+        return {"norvex can't hear your microphone." + also +
+                    " norvex was re-signed since the microphone last worked, so macOS may still hold the old "
+                    "permission. Fix: reset it and allow it again.",
+                true};
+    }
+    return {"norvex can't hear your microphone \u2014 it sends silence." + also +
+                " The permission is fine (norvex has not changed since it last worked): check the input in Sound "
+                "settings and that the microphone is not muted.",
+            false};
+}
+
+}  // namespace norvex

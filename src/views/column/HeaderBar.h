@@ -1,0 +1,58 @@
+#pragma once
+
+#include "util/Scheduler.h"
+#include "views/ViewContext.h"
+#include "views/column/HeaderLook.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace norvex {
+
+class ElidedLabel;
+class SessionStore;
+class SymbolButton;
+class SymbolLabel;
+
+// The top of the column: status dot and line, the recording's controls, settings and minimize,
+// and the notes' title. The status line is rebuilt every second and at each change of the store.
+class HeaderBar : public QWidget {
+public:
+    static constexpr Millis kTick{1000};
+
+    HeaderBar(std::shared_ptr<SessionStore> store, const ViewContext& context, QWidget* parent = nullptr);
+    ~HeaderBar() override;
+
+    const HeaderLook& look() const { return look_; }
+    SymbolLabel* dot() const { return dot_; }
+    QLabel* status() const { return status_; }
+    QLabel* reconnecting() const { return reconnecting_; }
+    SymbolButton* pauseButton() const { return pause_; }
+    SymbolButton* micButton() const { return mic_; }
+    SymbolButton* stopButton() const { return stop_; }
+    SymbolButton* settingsButton() const { return settings_; }
+    QWidget* minimizeButton() const { return minimize_; }
+    ElidedLabel* title() const { return title_; }
+
+private:
+    void render();
+
+    std::shared_ptr<SessionStore> store_;
+    std::shared_ptr<const Clock> clock_;
+    TimerHandle tick_;
+    HeaderLook look_;
+    SymbolLabel* dot_;
+    QLabel* status_;
+    QLabel* reconnecting_;
+    SymbolButton* pause_;
+    SymbolButton* mic_;
+    SymbolButton* stop_;
+    SymbolButton* settings_;
+    QWidget* minimize_;
+    ElidedLabel* title_;
+};
+
+}  // namespace norvex

@@ -1,0 +1,142 @@
+#include "views/column/MainColumn.h"
+
+#include "assistant/SameCallBanner.h"
+#include "store/SessionStore.h"
+#include "views/agents/AgentsView.h"
+#include "views/chat/TavikChatView.h"
+#include "views/column/AssistantStrip.h"
+#include "views/column/HeaderBar.h"
+#include "views/column/MeetingRow.h"
+#include "views/column/MicSilentBanner.h"
+#include "views/column/TabBar.h"
+#include "views/column/TavikModeRow.h"
+#include "views/column/ToastOverlay.h"
+#include "views/footer/FooterView.h"
+#include "views/look/AccentTint.h"
+#include "views/summary/SummaryView.h"
+#include "views/transcript/TranscriptView.h"
+#include "views/transcript/TurnHeights.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+namespace norvex {
+
+namespace {
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+// Where each row sits in the stack.
+enum Slot { kBanner, kHeader, kMeeting };
+
+}  // namespace
+
+MainColumn::MainColumn(std::shared_ptr<SessionStore> store, ViewContext context, QWidget* parent)
+    : QWidget(parent), store_(std::move(store)), context_(std::move(context)), heights_(std::make_shared<TurnHeights>())
+{
+    tintWithAccent(this);
+    stack_ = new QVBoxLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    stack_->setSpacing(0);
+
+    micBanner_ = new MicSilentBanner(store_, this);
+    header_ = new HeaderBar(store_, context_, this);
+    auto weakStore = std::weak_ptr<SessionStore>(store_);
+    sameCall_ = new SameCallBanner(&store_->voice(), [weakStore] {
+        if (auto store = weakStore.lock()) store->onStop();
+    });
+    sameCall_->setParent(this);
+    modeRow_ = new TavikModeRow("", false, false, [weakStore](const std::string& mode) {
+        if (auto store = weakStore.lock()) store->setTavikMode(mode);
+    });
+    modeRow_->setParent(this);
+    strip_ = new AssistantStrip(store_, context_, this);
+    tabBar_ = new TabBar(store_, context_, this);
+    footer_ = new FooterView(store_, context_, this);
+
+    stack_->insertWidget(kBanner, micBanner_);
+    stack_->insertWidget(kHeader, header_);
+    // The meeting row goes in at kMeeting while there is a meeting.
+    stack_->addWidget(sameCall_);
+    stack_->addWidget(modeRow_);
+    stack_->addWidget(strip_);
+    stack_->addWidget(tabBar_);
+    stack_->addWidget(divider(this));
+    stack_->addStretch(1);  // the page's place, until the first page comes
+    stack_->addWidget(divider(this));
+    stack_->addWidget(footer_);
+
+    toast_ = new ToastOverlay(store_, 40, this);
+
+    connect(store_.get(), &SessionStore::windowChanged, this, [this] { render(); });
+    connect(store_.get(), &SessionStore::assistantChanged, this, [this] { render(); });
+    render();
+}
+
+MainColumn::~MainColumn() = default;
+
+void MainColumn::render()
+{
+    const ColumnLook look = columnLook(ColumnInputs::of(*store_));
+    micBanner_->setVisible(look.micBanner);
+    showMeeting();
+    sameCall_->setVisible(look.sameCallBanner);
+    modeRow_->setVisible(look.modeRow);
+    if (look.modeRow) {
+        modeRow_->setFields(store_->tavikMode().value_or(""), store_->tavikWhyBot() && !store_->tavikCall(),
+                            store_->tavikCall());
+    }
+    strip_->setVisible(look.strip.has_value());
+    if (look.strip) strip_->setText(*look.strip);
+    look_ = look;
+    if (pageTab_ != store_->tab()) showPage();
+}
+
+void MainColumn::showMeeting()
+{
+    if (store_->meeting() == shownMeeting_) return;
+    shownMeeting_ = store_->meeting();
+    delete meetingRow_;
+    meetingRow_ = nullptr;
+    if (shownMeeting_) {
+        meetingRow_ = new MeetingRow(*shownMeeting_, this);
+        stack_->insertWidget(kMeeting, meetingRow_);
+    }
+}
+
+void MainColumn::showPage()
+{
+    pageTab_ = store_->tab();
+    const int index = page_ ? stack_->indexOf(page_) : stack_->count() - 3;
+    if (page_) {
+        page_->hide();
+        page_->deleteLater();
+    } else {
+        delete stack_->takeAt(index);  // the stretch that held the place
+    }
+    switch (*pageTab_) {
+        case SessionStore::Tab::transcript:
+            page_ = new TranscriptView(store_, context_, heights_, this);
+            break;
+        case SessionStore::Tab::agents:
+            page_ = new AgentsView(store_, context_, this);
+            break;
+        case SessionStore::Tab::summary:
+            page_ = new SummaryView(store_, this);
+            break;
+        case SessionStore::Tab::tavik:
+            page_ = new TavikChatView(store_, context_, this);
+            break;
+    }
+    stack_->insertWidget(index, page_, 1);
+    if (toast_) toast_->raise();
+}
+
+}  // namespace norvex

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "views/look/CapsuleBox.h"
+
+#include <memory>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPropertyAnimation;
+
+namespace norvex {
+
+class SessionStore;
+
+// The store's toast over the top of a page: a capsule in the accent colour `topOffset` below the
+// page's top edge, fading in and out. It lays itself over its parent and takes no room there.
+class ToastOverlay : public CapsuleBox {
+public:
+    ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, QWidget* parent);
+
+    // What the toast shows; empty while there is none.
+    QString text() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+    void place();
+
+    std::shared_ptr<SessionStore> store_;
+    int topOffset_;
+    QLabel* label_;
+    QGraphicsOpacityEffect* opacity_;
+    QPropertyAnimation* fade_;
+    std::string shown_;
+};
+
+}  // namespace norvex

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace norvex {
+
+class ElidedLabel;
+class SessionStore;
+
+// The footer's row for the address that gets the session's notes: the saved address with
+// "Change" and "Turn off", or a field to enter one.
+class EmailRow : public QWidget {
+public:
+    explicit EmailRow(std::shared_ptr<SessionStore> store, QWidget* parent = nullptr);
+
+    // Whether the field looks like an address: trimmed of blanks, it holds "@" and "." and no space.
+    static bool plausible(const std::string& field);
+
+    QWidget* savedRow() const { return savedRow_; }
+    ElidedLabel* savedText() const { return savedText_; }
+    QPushButton* changeButton() const { return change_; }
+    QPushButton* turnOffButton() const { return turnOff_; }
+    QWidget* entryRow() const { return entryRow_; }
+    QLineEdit* field() const { return field_; }
+    QPushButton* setButton() const { return set_; }
+    QLabel* message() const { return message_; }
+
+private:
+    void render();
+    void submit();
+
+    std::shared_ptr<SessionStore> store_;
+    QWidget* savedRow_;
+    ElidedLabel* savedText_;
+    QPushButton* change_;
+    QPushButton* turnOff_;
+    QWidget* entryRow_;
+    QLineEdit* field_;
+    QPushButton* set_;
+    QLabel* message_;
+};
+
+}  // namespace norvex

@@ -1,0 +1,194 @@
+#include "views/look/Symbols.h"
+
+#include "views/look/Color.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace norvex {
+
+namespace Symbols {
+
+const std::vector<std::string>& names()
+{
+    static const std::vector<std::string> table = {
+        "arrow.down",
+        "arrow.down.right.and.arrow.up.left",
+        "calendar",
+        "character.bubble",
+        "checkmark.icloud",
+        "checkmark.seal",
+        "chevron.left",
+        "chevron.right",
+        "circle.fill",
+        "envelope.badge",
+        "exclamationmark.triangle",
+        "exclamationmark.triangle.fill",
+        "gearshape",
+        "list.bullet.rectangle",
+        "magnifyingglass",
+        "mic",
+        "mic.fill",
+        "mic.slash",
+        "mic.slash.fill",
+        "pause.fill",
+        "person.crop.circle",
+        "photo",
+        "play.fill",
+        "plus",
+        "rectangle.on.rectangle",
+        "sparkles",
+        "square",
+        "stop.fill",
+        "text.bubble",
+        "tray.and.arrow.down",
+        "waveform",
+    };
+    return table;
+}
+
+bool known(const std::string& name)
+{
+    return std::binary_search(names().begin(), names().end(), name);
+}
+
+QPixmap pixmap(const std::string& name, const QColor& color, int pixelSize, qreal devicePixelRatio)
+{
+    const int side = std::max(1, qRound(pixelSize * devicePixelRatio));
+    const QString key =
+        QStringLiteral("norvex-symbol:%1:%2:%3").arg(QString::fromStdString(name)).arg(side).arg(color.rgba(), 0, 16);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
+
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer renderer;
+        if (known(name) && renderer.load(QStringLiteral(":/symbols/%1.svg").arg(QString::fromStdString(name)))) {
+            renderer.render(&painter, QRectF(0, 0, side, side));
+        } else {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QRectF(side * 0.25, side * 0.25, side * 0.5, side * 0.5));
+        }
+        // The artwork is black: keep its shape, take the colour.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, result);
+    return result;
+}
+
+}  // namespace Symbols
+
+SymbolLabel::SymbolLabel(std::string name, int pixelSize, ViewStyle::Tone tone, QWidget* parent)
+    : QLabel(parent), name_(std::move(name)), pixelSize_(pixelSize), tone_(tone)
+{
+    setFixedSize(pixelSize, pixelSize);
+    redraw();
+}
+
+void SymbolLabel::setSymbol(const std::string& name)
+{
+    if (name == name_) return;
+    name_ = name;
+    redraw();
+}
+
+void SymbolLabel::setTone(ViewStyle::Tone tone)
+{
+    if (tone == tone_ && !fixed_.isValid()) return;
+    tone_ = tone;
+    fixed_ = QColor();
+    redraw();
+}
+
+void SymbolLabel::setColor(const QColor& color)
+{
+    if (fixed_ == color) return;
+    fixed_ = color;
+    redraw();
+}
+
+void SymbolLabel::setOpacity(double opacity)
+{
+    opacity_ = opacity;
+    redraw();
+}
+
+QColor SymbolLabel::color() const
+{
+    const QColor base = fixed_.isValid() ? fixed_ : ViewStyle::toneColor(palette(), tone_);
+    return Color::withOpacity(base, base.alphaF() * opacity_);
+}
+
+void SymbolLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) redraw();
+}
+
+void SymbolLabel::redraw()
+{
+    setPixmap(Symbols::pixmap(name_, color(), pixelSize_, devicePixelRatioF()));
+}
+
+SymbolButton::SymbolButton(std::string name, int pixelSize, QWidget* parent)
+    : QToolButton(parent), name_(std::move(name)), pixelSize_(pixelSize)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::TabFocus);
+    setIconSize(QSize(pixelSize, pixelSize));
+    redraw();
+}
+
+void SymbolButton::setSymbol(const std::string& name)
+{
+    if (name == name_) return;
+    name_ = name;
+    redraw();
+}
+
+void SymbolButton::setTone(ViewStyle::Tone tone)
+{
+    if (tone == tone_ && !fixed_.isValid()) return;
+    tone_ = tone;
+    fixed_ = QColor();
+    redraw();
+}
+
+void SymbolButton::setColor(const QColor& color)
+{
+    if (fixed_ == color) return;
+    fixed_ = color;
+    redraw();
+}
+
+QColor SymbolButton::color() const
+{
+    return fixed_.isValid() ? fixed_ : ViewStyle::toneColor(palette(), tone_);
+}
+
+void SymbolButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::EnabledChange) redraw();
+}
+
+void SymbolButton::redraw()
+{
+    QColor shown = color();
+    if (!isEnabled()) shown = Color::withOpacity(shown, 0.35);
+    setIcon(QIcon(Symbols::pixmap(name_, shown, pixelSize_, devicePixelRatioF())));
+}
+
+}  // namespace norvex

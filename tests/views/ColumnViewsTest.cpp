@@ -1,0 +1,345 @@
+#include "ViewsFixture.h"
+#include "assistant/SameCallBanner.h"
+#include "views/agents/AgentsView.h"
+#include "views/chat/ChatBubble.h"
+#include "views/chat/TavikChatView.h"
+#include "views/column/AssistantStrip.h"
+#include "views/column/HeaderBar.h"
+#include "views/column/MainColumn.h"
+#include "views/column/MeetingRow.h"
+#include "views/column/MicSilentBanner.h"
+#include "views/column/TabBar.h"
+#include "views/column/TavikModeRow.h"
+#include "views/column/ToastOverlay.h"
+#include "views/footer/EmailRow.h"
+#include "views/footer/FooterView.h"
+#include "views/look/BusyDot.h"
+#include "views/look/ElidedLabel.h"
+#include "views/look/LinkLabel.h"
+#include "views/look/PillButton.h"
+#include "views/look/Symbols.h"
+#include "views/summary/SummaryView.h"
+#include "views/transcript/TranscriptView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace norvex;
+using test::ViewsFixture;
+using Tab = SessionStore::Tab;
+
+namespace {
+
+struct ColumnFixture : ViewsFixture {
+    using ViewsFixture::ViewsFixture;
+    std::unique_ptr<MainColumn> column;
+
+    MainColumn& show()
+    {
+        column = std::make_unique<MainColumn>(store, context());
+        column->resize(380, 560);
+        column->show();
+        return *column;
+    }
+    std::vector<std::string> requests(const std::string& part) const { return sentTo(part); }
+};
+
+}  // namespace
+
+TEST(MainColumn, HeaderButtonsReachTheApp)
+{
+    ColumnFixture f;
+    HeaderBar* header = f.show().header();
+    const struct {
+        QWidget* button;
+        const char* call;
+    } buttons[] = {{header->pauseButton(), "pause"},
+                   {header->micButton(), "micMute"},
+                   {header->stopButton(), "stop"},
+                   {header->minimizeButton(), "minimize"}};
+    for (const auto& b : buttons) {
+        ViewsFixture::click(b.button);
+        EXPECT_EQ(f.calls[b.call], 1) << b.call;
+    }
+    EXPECT_EQ(f.calls["signIn"], 0);
+    ViewsFixture::click(header->settingsButton());
+    EXPECT_TRUE(f.store->showSettings());
+
+    // What the app pushes back shows in the header.
+    f.store->setMicMuted(true);
+    f.store->setRecording(SessionStore::Rec::paused);
+    EXPECT_EQ(header->pauseButton()->symbol(), "play.fill");
+    EXPECT_EQ(header->micButton()->symbol(), "mic.slash.fill");
+    EXPECT_EQ(header->status()->text(), "Paused \u00B7 0:00");
+    f.store->setRecording(SessionStore::Rec::ended);
+    EXPECT_TRUE(header->pauseButton()->isHidden());
+    EXPECT_TRUE(header->stopButton()->isHidden());
+    EXPECT_FALSE(header->settingsButton()->isHidden());
+}
+
+TEST(MainColumn, HeaderClockTicksAndConnection)
+{
+    ColumnFixture f;
+    HeaderBar* header = f.show().header();
+    EXPECT_EQ(header->status()->text(), "Recording \u00B7 0:00");
+    f.time->advance(Millis(61000));
+    EXPECT_EQ(header->status()->text(), "Recording \u00B7 1:01");
+    EXPECT_TRUE(header->title()->isHidden());
+
+    f.store->start();
+    f.events->answer(200);
+    EXPECT_TRUE(header->reconnecting()->isHidden());
+    f.events->end(TransportError{"reset"});
+    EXPECT_FALSE(header->reconnecting()->isHidden());
+
+    f.snapshot(R"({"report":{"title":"Ferry timetable"}})");
+    EXPECT_FALSE(header->title()->isHidden());
+    EXPECT_EQ(header->title()->text(), "Ferry timetable");
+}
+
+TEST(MainColumn, BannerButtonsAskTheApp)
+{
+    ColumnFixture f;
+    MainColumn& column = f.show();
+    EXPECT_TRUE(column.micBanner()->isHidden());
+    Prefs prefs = f.store->prefs();
+    prefs.mic = MicState::silent({"Zoom"}, true);
+    f.store->setPrefs(prefs);
+    ASSERT_FALSE(column.micBanner()->isHidden());
+    EXPECT_FALSE(column.micBanner()->fixButton()->isHidden());
+    ViewsFixture::click(column.micBanner()->fixButton());
+    ViewsFixture::click(column.micBanner()->dismissButton());
+    EXPECT_EQ(f.menuActions, (std::vector<MenuAction>{MenuAction::fixMic, MenuAction::dismissMic}));
+
+    prefs.micDismissed = true;
+    f.store->setPrefs(prefs);
+    EXPECT_TRUE(column.micBanner()->isHidden());
+}
+
+TEST(MainColumn, AssistantRowsActThroughTheStore)
+{
+    ColumnFixture f(true);
+    MainColumn& column = f.show();
+    EXPECT_TRUE(column.modeRow()->isHidden());
+    EXPECT_TRUE(column.strip()->isHidden());
+    EXPECT_FALSE(column.sameCallBanner()->isHidden());
+
+    f.store->take("tavik", R"({"working":true,"mode":"voice","call":true})");
+    ASSERT_FALSE(column.modeRow()->isHidden());
+    EXPECT_EQ(column.modeRow()->label()->text(), "Tavik in this call:");
+    EXPECT_TRUE(column.modeRow()->choice("voice")->isChecked());
+    ASSERT_FALSE(column.strip()->isHidden());
+    EXPECT_EQ(column.strip()->text()->text(), "Tavik is working");
+
+    f.http->replyFromNow("POST", f.live("/tavik/mode"), HttpResponse{200, "{}"});
+    ViewsFixture::click(column.modeRow()->choice("text"));
+    f.settle();
+    EXPECT_EQ(f.store->tavikMode(), "text");
+    EXPECT_EQ(f.bodyOf(f.lastRequest("POST", f.live("/tavik/mode"))), (Json::Value{{"mode", "text"}}));
+    EXPECT_TRUE(column.modeRow()->choice("text")->isChecked());
+
+    f.http->replyFromNow("POST", f.live("/tavik/stop"), HttpResponse{200, "{}"});
+    ViewsFixture::click(column.strip()->stopButton());
+    f.settle();
+    EXPECT_EQ(f.requests("/tavik/stop").size(), 1u);
+    EXPECT_FALSE(column.strip()->isHidden()) << "the strip stays until the site says so";
+
+    // The meeting bot speaks: text only, no picker.
+    f.store->take("tavik", R"({"mode":"text","why":"bot"})");
+    EXPECT_FALSE(column.modeRow()->textOnly()->isHidden());
+    EXPECT_TRUE(column.modeRow()->picker()->isHidden());
+    EXPECT_TRUE(column.strip()->isHidden());
+
+    f.store->setRecording(SessionStore::Rec::ended);
+    EXPECT_TRUE(column.modeRow()->isHidden());
+    EXPECT_TRUE(column.sameCallBanner()->isHidden());
+}
+
+TEST(MainColumn, TabsMakeTheirPagesAnew)
+{
+    ColumnFixture f;
+    MainColumn& column = f.show();
+    f.snapshot(R"({"research":[{"id":"c1","kind":"fact"},{"id":"c2","kind":"fact"},{"id":"c3","kind":"fact"}]})");
+    TabBar* tabs = column.tabBar();
+    EXPECT_EQ(tabs->pill(Tab::agents).badgeNumber->text(), "3");
+    EXPECT_FALSE(tabs->pill(Tab::agents).badge->isHidden());
+    EXPECT_NE(dynamic_cast<TranscriptView*>(column.page()), nullptr);
+
+    const struct {
+        Tab tab;
+        std::function<bool(QWidget*)> isPage;
+    } steps[] = {
+        {Tab::agents, [](QWidget* page) { return dynamic_cast<AgentsView*>(page) != nullptr; }},
+        {Tab::summary, [](QWidget* page) { return dynamic_cast<SummaryView*>(page) != nullptr; }},
+        {Tab::tavik, [](QWidget* page) { return dynamic_cast<TavikChatView*>(page) != nullptr; }},
+        {Tab::transcript, [](QWidget* page) { return dynamic_cast<TranscriptView*>(page) != nullptr; }},
+    };
+    for (const auto& step : steps) {
+        QWidget* before = column.page();
+        ViewsFixture::click(tabs->pill(step.tab).button);
+        EXPECT_EQ(f.store->tab(), step.tab);
+        EXPECT_NE(column.page(), before);
+        EXPECT_TRUE(step.isPage(column.page()));
+    }
+    EXPECT_EQ(f.store->seenCards(), 3);
+    EXPECT_TRUE(tabs->pill(Tab::agents).badge->isHidden());
+
+    f.patch(1, R"("append":{"research":{"from":3,"items":[{"id":"c4","kind":"fact"},{"id":"c5","kind":"fact"}]}})");
+    EXPECT_EQ(tabs->pill(Tab::agents).badgeNumber->text(), "2");
+    f.patch(2, R"("set":{"busy":{"research":{"since":"2026-10-16T12:00:00Z"}}})");
+    EXPECT_FALSE(tabs->pill(Tab::agents).dot->isHidden());
+    EXPECT_TRUE(tabs->pill(Tab::agents).dot->pulsing());
+}
+
+TEST(MainColumn, ToastComesAndGoes)
+{
+    ColumnFixture f;
+    MainColumn& column = f.show();
+    EXPECT_EQ(column.toast()->text(), "");
+    f.store->flash("Link copied");
+    EXPECT_EQ(column.toast()->text(), "Link copied");
+    EXPECT_TRUE(column.toast()->isVisible());
+    EXPECT_EQ(column.toast()->y(), 40);
+    f.time->advance(Millis(4000));
+    EXPECT_EQ(column.toast()->text(), "");
+}
+
+TEST(MainColumn, MeetingRowFollowsTheStore)
+{
+    ColumnFixture f;
+    f.http->replyFromNow("GET", f.runs("/meeting"),
+                         HttpResponse{200, R"({"meeting":{"title":"Ferry board","attendees":[{"name":"Ann",)"
+                                           R"("organizer":true},{"email":"bo@x.example"}]}})"});
+    MainColumn& column = f.show();
+    EXPECT_EQ(column.meetingRow(), nullptr);
+    f.store->start();
+    f.time->advance(Millis(3000));
+    ASSERT_NE(column.meetingRow(), nullptr);
+    EXPECT_EQ(column.meetingRow()->title()->text(), "Ferry board");
+    EXPECT_EQ(column.meetingRow()->attendees()->text(), "Ann (organiser), bo@x.example");
+    EXPECT_TRUE(column.meetingRow()->when()->isHidden());
+}
+
+TEST(FooterView, ButtonsReachTheStoreAndTheApp)
+{
+    ColumnFixture f(false, std::string("claim-1"));
+    FooterView* footer = f.show().footer();
+    EXPECT_EQ(footer->headline()->text(), "Save this session");
+    ASSERT_FALSE(footer->signInButton()->isHidden());
+    ViewsFixture::click(footer->signInButton());
+    EXPECT_EQ(f.calls["signIn"], 1);
+    ViewsFixture::click(footer->copyLinkButton());
+    EXPECT_EQ(f.clipboard->plainText, f.site("/r/") + test::SiteFixture::kToken);
+    EXPECT_TRUE(footer->openInBrowserButton()->isHidden());
+
+    f.store->setAccount("ann@x.example");
+    EXPECT_EQ(footer->headline()->text(), "Signed in");
+    f.http->holdReplies(true);
+    f.store->saveToAccount();
+    EXPECT_EQ(footer->headline()->text(), "Saving to your account\u2026");
+    EXPECT_TRUE(footer->signInButton()->isHidden());
+    f.http->answer(HttpResponse{200, "{}"});
+    f.settle();
+    EXPECT_EQ(footer->headline()->text(), "Saved to your account");
+    EXPECT_EQ(footer->subline()->text(), "ann@x.example");
+    EXPECT_EQ(footer->symbol()->symbol(), "checkmark.icloud");
+    ASSERT_FALSE(footer->openInBrowserButton()->isHidden());
+    ViewsFixture::click(footer->openInBrowserButton());
+    EXPECT_EQ(f.calls["openBrowser"], 1);
+    EXPECT_FALSE(footer->whiteboardButton()->isHidden());
+}
+
+TEST(FooterView, MicrophoneLineAndRowsAfterTheEnd)
+{
+    ColumnFixture f;
+    FooterView* footer = f.show().footer();
+    EXPECT_TRUE(footer->micLine()->isHidden());
+    Prefs prefs = f.store->prefs();
+    prefs.mic = MicState::silent({"Zoom"}, false);
+    f.store->setPrefs(prefs);
+    EXPECT_EQ(footer->micText()->text(), "Microphone: silent \u00B7 also in use by Zoom");
+    EXPECT_EQ(footer->micSymbol()->symbol(), "mic.slash");
+    EXPECT_TRUE(footer->emailRow()->isVisible());
+}
+
+TEST(EmailRow, EditsSetAndTurnOff)
+{
+    ColumnFixture f(true, std::nullopt, std::string("ann@x.example"));
+    EmailRow* row = f.show().footer()->emailRow();
+    ASSERT_FALSE(row->savedRow()->isHidden());
+    EXPECT_EQ(row->savedText()->text(), "Notes will be emailed to ann@x.example");
+
+    ViewsFixture::click(row->changeButton());
+    ASSERT_FALSE(row->entryRow()->isHidden());
+    EXPECT_EQ(row->field()->text(), "ann@x.example");
+    EXPECT_TRUE(f.store->emailTouched());
+
+    // Each edit reaches the store.
+    row->field()->selectAll();
+    QTest::keyClicks(row->field(), "bo @x");
+    EXPECT_EQ(f.store->emailField(), "bo @x");
+    EXPECT_FALSE(row->setButton()->isEnabled());
+    QTest::keyClick(row->field(), Qt::Key_Return);
+    EXPECT_TRUE(f.sentTo("/notify").empty());
+    row->field()->clear();
+    QTest::keyClicks(row->field(), " bo@x.example ");
+    EXPECT_TRUE(row->setButton()->isEnabled());
+
+    // While a change is in flight, neither "Set" nor Return sends another.
+    f.http->holdReplies(true);
+    ViewsFixture::click(row->setButton());
+    EXPECT_FALSE(row->setButton()->isEnabled());
+    QTest::keyClick(row->field(), Qt::Key_Return);
+    EXPECT_EQ(f.sentTo("/notify").size(), 1u);
+    EXPECT_EQ(f.bodyOf(f.lastRequest("POST", f.live("/notify"))), (Json::Value{{"email", "bo@x.example"}}));
+    f.http->answer(HttpResponse{200, "{}"});
+    f.settle();
+    ASSERT_FALSE(row->savedRow()->isHidden());
+    EXPECT_EQ(row->savedText()->text(), "Notes will be emailed to bo@x.example");
+
+    f.http->holdReplies(false);
+    f.http->replyFromNow("POST", f.live("/notify"), HttpResponse{200, "{}"});
+    ViewsFixture::click(row->turnOffButton());
+    f.settle();
+    EXPECT_FALSE(row->entryRow()->isHidden());
+    EXPECT_EQ(row->message()->text(), "No email will be sent for this session.");
+}
+
+TEST(TavikChatView, SendsAndLeavesCleanlyWithAQuestionOut)
+{
+    ColumnFixture f;
+    MainColumn& column = f.show();
+    f.http->holdReplies(true);
+    f.store->setTab(Tab::tavik);
+    auto* chat = dynamic_cast<TavikChatView*>(column.page());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(f.sentTo("/chat").size(), 1u);
+    f.http->answer(HttpResponse{200, R"json({"items":[{"role":"assistant","text":"Hello","links":[)json"
+                                     R"json({"title":"Run","url":"javascript:alert(1)"},)json"
+                                     R"json({"title":"Fares","url":"https://fares.example"}]}]})json"});
+    f.settle();
+    ASSERT_EQ(chat->bubbles().size(), 1u);
+    auto* bubble = static_cast<ChatBubble*>(chat->bubbles()[0].widget);
+    ASSERT_EQ(bubble->links().size(), 1u);
+    ViewsFixture::click(bubble->links()[0]);
+    EXPECT_EQ(f.browsed, (std::vector<QUrl>{QUrl("https://fares.example")}));
+
+    EXPECT_FALSE(chat->sendButton()->isEnabled());
+    QTest::keyClicks(chat->field(), "When is the next ferry?");
+    ASSERT_TRUE(chat->sendButton()->isEnabled());
+    ViewsFixture::click(chat->sendButton());
+    EXPECT_FALSE(chat->typing()->isHidden());
+    EXPECT_EQ(f.sentTo("/chat").size(), 2u);
+
+    // Away from the tab with the question out: the answer finds nothing to change.
+    f.store->setTab(Tab::summary);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    f.http->answer(HttpResponse{200, R"({"items":[]})"});
+    f.settle();
+    f.time->advance(Millis(60000));
+    EXPECT_EQ(f.sentTo("/chat").size(), 2u);
+}

@@ -1,0 +1,189 @@
+#include "ViewsFixture.h"
+#include "assistant/PictureBytes.h"
+#include "support/DisplayDocuments.h"
+#include "views/display/BlockCharts.h"
+#include "views/display/BlockView.h"
+#include "views/display/DisplayView.h"
+#include "views/display/ImageBlock.h"
+#include "views/look/Symbols.h"
+
+#include <QLabel>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+using namespace norvex;
+using test::ViewsFixture;
+
+namespace {
+
+struct DisplayFixture : ViewsFixture {
+    std::shared_ptr<DisplayModel> model;
+    std::unique_ptr<DisplayView> view;
+
+    DisplayFixture()
+    {
+        snapshot(R"({"displays":{"L1":{"agent":"Skeptic","title":"Claims","rev":3}}})");
+        model = store->displayModel("L1");
+        view = std::make_unique<DisplayView>(model, context());
+        view->resize(420, 480);
+        view->show();
+    }
+    std::string file(int rev) const
+    {
+        return site(std::string("/r/") + kToken + "/displays/L1/" + std::to_string(rev) + ".json");
+    }
+    std::string picture(const std::string& name) const
+    {
+        return site(std::string("/r/") + kToken + "/displays/L1/" + name);
+    }
+    static HttpResponse json(const Json::Value& document) { return {200, Json::compact(document)}; }
+};
+
+}  // namespace
+
+TEST(DisplayView, LoadsShowsEveryKindAndStepsThroughRevisions)
+{
+    DisplayFixture f;
+    DisplayView& view = *f.view;
+    EXPECT_FALSE(view.loading()->isHidden());
+    EXPECT_TRUE(view.failure()->isHidden());
+    EXPECT_EQ(view.title()->text(), "Claims");
+    EXPECT_EQ(view.counter()->text(), "3/3");
+    EXPECT_FALSE(view.laterButton()->isEnabled());
+
+    f.http->holdReplies(true);
+    f.model->setOpen(true);
+    ASSERT_EQ(f.http->pendingCount(), 1u);
+    f.http->answer(f.json(test::everyKindDocument()));
+    f.settle();
+    EXPECT_TRUE(view.loading()->isHidden());
+    EXPECT_EQ(view.title()->text(), "Ferry options");
+    const std::vector<BlockView*> blocks = view.blocks();
+    ASSERT_EQ(blocks.size(), 7u);
+    EXPECT_EQ(blocks[0]->titleLabel()->text(), "Summary");
+
+    // The bars: the first, longest, on top, each with its value and unit.
+    auto* bars = dynamic_cast<BarsChart*>(blocks[3]->content());
+    ASSERT_NE(bars, nullptr);
+    EXPECT_EQ(bars->height(), 92);
+    EXPECT_EQ(bars->annotation(0), "48 min");
+    EXPECT_EQ(bars->annotation(1), "31.5 min");
+    EXPECT_LT(bars->annotationRect(0).top(), bars->annotationRect(2).top());
+    EXPECT_GT(bars->annotationRect(0).left(), bars->annotationRect(2).left());
+    EXPECT_EQ(dynamic_cast<LineChart*>(blocks[4]->content())->height(), 170);
+
+    // The picture comes with a plain request: no key, no claim, no header at all.
+    auto* image = dynamic_cast<ImageBlock*>(blocks[6]->content());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->phase(), ImageBlock::Phase::loading);
+    ASSERT_EQ(f.http->pendingCount(), 1u);
+    const HttpRequest pictureRequest = f.http->requests().back();
+    EXPECT_EQ(pictureRequest.url, f.picture("chart.png"));
+    EXPECT_TRUE(pictureRequest.headers.empty());
+    EXPECT_EQ(pictureRequest.timeout, Millis(60000));
+    f.http->answer(HttpResponse{200, test::pictureBytes(40, 20, "PNG", Qt::blue)});
+    f.settle();
+    ASSERT_EQ(image->phase(), ImageBlock::Phase::loaded);
+    EXPECT_EQ(image->pictureView()->picture().size(), QSize(40, 20));
+    EXPECT_EQ(image->creditLine()->text(), "Harbour office");
+
+    // An older revision that fails to load: the document stays, the stepper moves.
+    view.earlierButton()->click();
+    EXPECT_EQ(view.counter()->text(), "2/3");
+    EXPECT_FALSE(view.olderVersion()->isHidden());
+    f.http->answer(HttpResponse{404, "Not found."});
+    f.settle();
+    EXPECT_TRUE(f.model->failed());
+    EXPECT_TRUE(view.failure()->isHidden());
+    EXPECT_EQ(view.blocks(), blocks);
+
+    // Back to the latest: from the cache, the same widgets, no request, the picture kept.
+    const size_t requests = f.http->requests().size();
+    view.laterButton()->click();
+    f.settle();
+    EXPECT_EQ(f.http->requests().size(), requests);
+    EXPECT_EQ(view.blocks(), blocks);
+    EXPECT_TRUE(view.olderVersion()->isHidden());
+    EXPECT_EQ(image->phase(), ImageBlock::Phase::loaded);
+
+    // The agent left: only the title changes.
+    f.model->setRemoved(true);
+    EXPECT_EQ(view.title()->text(), "Ferry options (removed)");
+    EXPECT_EQ(view.blocks(), blocks);
+}
+
+TEST(DisplayView, PicturesThatCannotShow)
+{
+    const struct {
+        const char* label;
+        HttpResult answer;
+        std::string alt;
+        const char* failure;
+    } cases[] = {
+        {"not found", HttpResponse{404, ""}, "Plan", "Plan"},
+        {"not a picture", HttpResponse{200, "<html>"}, "", "Image"},
+        {"over 10 MB", HttpResponse{200, std::string(10 * 1024 * 1024 + 1, 'x')}, "Plan", "Plan"},
+        {"no answer", TransportError{"reset"}, "Plan", "Plan"},
+    };
+    for (const auto& c : cases) {
+        DisplayFixture f;
+        Json::Value document = test::everyKindDocument();
+        Json::Value& image = document["blocks"][6]["image"];
+        image["alt"] = c.alt;
+        f.http->holdReplies(true);
+        f.model->setOpen(true);
+        f.http->answer(f.json(document));
+        f.settle();
+        f.http->answer(c.answer);
+        f.settle();
+        auto* block = dynamic_cast<ImageBlock*>(f.view->blocks()[6]->content());
+        ASSERT_NE(block, nullptr) << c.label;
+        EXPECT_EQ(block->phase(), ImageBlock::Phase::failed) << c.label;
+        const auto labels = block->failureLabel()->findChildren<QLabel*>();
+        ASSERT_FALSE(labels.empty()) << c.label;
+        EXPECT_EQ(labels.back()->text(), c.failure) << c.label;
+    }
+}
+
+TEST(DisplayView, AnswersAfterTheWindowIsGoneAreDropped)
+{
+    DisplayFixture f;
+    f.http->holdReplies(true);
+    f.model->setOpen(true);
+    f.http->answer(f.json(test::everyKindDocument()));
+    f.settle();
+    ASSERT_EQ(f.http->pendingCount(), 1u);  // the picture
+    f.view.reset();
+    f.http->answer(HttpResponse{200, test::pictureBytes(4, 4, "PNG")});
+    f.settle();
+    SUCCEED();
+}
+
+TEST(BlockView, FailedOrMissingFolderAndOddRows)
+{
+    test::ViewsFixture f;
+    DisplayPictures pictures(f.http, f.main);
+    norvex::Display::Block image{"image", "Berth", {}, {}, {}, {}, {}, "", {}, norvex::Display::Image{"a.png", "", ""}};
+    BlockView noFolder(image, std::nullopt, pictures);
+    EXPECT_EQ(noFolder.content(), nullptr);
+    image.image->src = "sub/a.png";
+    BlockView refused(image, QUrl("https://app.norvex.example/r/t/displays/L1/"), pictures);
+    EXPECT_EQ(refused.content(), nullptr);
+    EXPECT_TRUE(f.http->requests().empty());
+
+    norvex::Display::Block unknown{"poem", "Only the title"};
+    BlockView poem(unknown, std::nullopt, pictures);
+    EXPECT_EQ(poem.content(), nullptr);
+    EXPECT_EQ(poem.titleLabel()->text(), "Only the title");
+
+    norvex::Display::Block table{"table", "", {}, {}, {}, {{"a"}, {"b", "c", "d"}, {}}};
+    BlockView rows(table, std::nullopt, pictures);
+    EXPECT_EQ(rows.titleLabel(), nullptr);
+    ASSERT_NE(rows.content(), nullptr);
+    EXPECT_EQ(rows.content()->findChildren<QLabel*>().size(), 4);
+
+    norvex::Display::Block noBars{"bars", "Empty"};
+    BlockView empty(noBars, std::nullopt, pictures);
+    EXPECT_EQ(empty.content()->height(), 36);
+}

@@ -1,0 +1,163 @@
+#include "support/FakeMotionSettings.h"
+#include "views/look/BusyDot.h"
+#include "views/look/Color.h"
+#include "views/look/ElidedLabel.h"
+#include "views/look/Symbols.h"
+#include "views/look/ViewStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace norvex;
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    palette.setColor(QPalette::Base, QColor(30, 30, 32));
+    palette.setColor(QPalette::Text, QColor(230, 230, 230));
+    return palette;
+}
+
+QPalette lightPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(239, 239, 239));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    return palette;
+}
+
+std::string rgb(const QColor& color)
+{
+    return QString::asprintf("%.3f %.3f %.3f", color.redF(), color.greenF(), color.blueF()).toStdString();
+}
+
+}  // namespace
+
+TEST(Color, SpeakerHueOverUnicodeScalars)
+{
+    const struct {
+        std::string name;
+        int hue;
+    } cases[] = {
+        {"", 341},
+        {"A", 158},
+        {"Speaker A", 129},
+        {"Speaker B", 130},
+        {"\xC3\xA9", 326},   // é as one scalar
+        {"e\xCC\x81", 331},  // e and a combining acute accent
+        {"Speaker " + std::string(20, 'Z'), 168},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Color::speakerHue(c.name), c.hue);
+        const QColor color = Color::speaker(c.name);
+        EXPECT_NEAR(color.hsvHueF(), c.hue / 360.0, 1e-3);
+        EXPECT_NEAR(color.hsvSaturationF(), 0.5, 1e-3);
+        EXPECT_NEAR(color.valueF(), 0.72, 1e-3);
+    }
+}
+
+TEST(Color, AccentPairFollowsThePalette)
+{
+    EXPECT_EQ(rgb(Color::teal(lightPalette())), "0.114 0.416 0.392");
+    EXPECT_EQ(rgb(Color::onTeal(lightPalette())), "1.000 1.000 1.000");
+    EXPECT_EQ(rgb(Color::teal(darkPalette())), "0.384 0.722 0.682");
+    EXPECT_EQ(rgb(Color::onTeal(darkPalette())), "0.050 0.078 0.070");
+    // A view's own text colour does not turn the decision.
+    QPalette tinted = lightPalette();
+    tinted.setColor(QPalette::WindowText, Qt::white);
+    EXPECT_EQ(Color::teal(tinted), Color::teal(lightPalette()));
+}
+
+TEST(Symbols, EveryNameHasItsOwnIconAndEveryIconAName)
+{
+    QStringList files = QDir(":/symbols").entryList({"*.svg"});
+    std::vector<std::string> named;
+    for (const QString& file : files) named.push_back(file.chopped(4).toStdString());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, Symbols::names());
+
+    for (const std::string& name : Symbols::names()) {
+        SCOPED_TRACE(name);
+        const QImage image = Symbols::pixmap(name, QColor(200, 0, 0), 16).toImage();
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 128) continue;
+                ++inked;
+                EXPECT_NEAR(pixel.red(), 200, 4);
+                EXPECT_LE(pixel.green() + pixel.blue(), 4);
+            }
+        EXPECT_GT(inked, 8);
+        EXPECT_LT(inked, 16 * 16);
+    }
+    EXPECT_FALSE(Symbols::known("nothing.like.this"));
+    EXPECT_FALSE(Symbols::pixmap("nothing.like.this", Qt::black, 16).isNull());
+}
+
+TEST(BusyDot, PulsesUnlessTheDesktopAsksForLessMotion)
+{
+    test::FakeMotionSettings motion;
+    QWidget window;
+    auto* dot = new BusyDot(ViewStyle::Tone::accent, &motion, &window);
+    EXPECT_FALSE(dot->dim());
+    window.show();
+    EXPECT_TRUE(dot->pulsing());
+    EXPECT_TRUE(dot->dim());
+
+    // A new colour keeps the pulse going.
+    dot->setTone(ViewStyle::Tone::onAccent);
+    EXPECT_TRUE(dot->pulsing());
+
+    motion.set(true);
+    EXPECT_FALSE(dot->pulsing());
+    EXPECT_EQ(dot->opacity(), 1.0);
+
+    // Leaving and coming back starts again from full opacity; with less motion it stays steady.
+    window.hide();
+    window.show();
+    EXPECT_FALSE(dot->pulsing());
+    EXPECT_FALSE(dot->dim());
+    motion.set(false);
+    EXPECT_TRUE(dot->pulsing());
+    window.hide();
+    EXPECT_FALSE(dot->pulsing());
+    EXPECT_EQ(dot->opacity(), 1.0);
+}
+
+TEST(ViewStyle, TonesFollowAPaletteChange)
+{
+    QWidget window;
+    window.setPalette(lightPalette());
+    auto* label = ViewStyle::plainLabel("x", ViewStyle::TextStyle::caption, ViewStyle::Tone::accent, false, &window);
+    auto* symbol = new SymbolLabel("calendar", 12, ViewStyle::Tone::accent, &window);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color::teal(lightPalette()));
+    window.setPalette(darkPalette());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color::teal(darkPalette()));
+    EXPECT_EQ(symbol->color(), Color::teal(darkPalette()));
+}
+
+TEST(ElidedLabel, CutsAtItsEndOrMiddle)
+{
+    ElidedLabel end(ViewStyle::TextStyle::caption, ViewStyle::Tone::normal, Qt::ElideRight);
+    ElidedLabel middle(ViewStyle::TextStyle::caption, ViewStyle::Tone::normal, Qt::ElideMiddle);
+    const QString text = "someone.with.a.long.address@example.org";
+    for (ElidedLabel* label : {&end, &middle}) {
+        label->setText(text);
+        label->resize(label->sizeHint());
+        EXPECT_EQ(label->shownText(), text);
+        label->resize(label->sizeHint().width() / 2, label->height());
+    }
+    EXPECT_TRUE(end.shownText().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(middle.shownText().startsWith("some"));
+    EXPECT_TRUE(middle.shownText().endsWith(".org"));
+    EXPECT_TRUE(middle.shownText().contains(QChar(0x2026)));
+}

@@ -1,0 +1,269 @@
+#include "ViewsFixture.h"
+#include "support/EventLoop.h"
+#include "views/agents/AgentsView.h"
+#include "views/agents/CardView.h"
+#include "views/agents/WindowsRow.h"
+#include "views/look/Empty.h"
+#include "views/look/LinkLabel.h"
+#include "views/look/PillButton.h"
+#include "views/summary/SummaryView.h"
+#include "views/transcript/TranscriptView.h"
+#include "views/transcript/TurnDelegate.h"
+#include "views/transcript/TurnHeights.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace norvex;
+using test::ViewsFixture;
+
+namespace {
+
+std::string turn(int id, const std::string& text, const std::string& speaker = "Speaker A")
+{
+    return R"({"t":)" + std::to_string(id) + R"(,"speaker":")" + speaker + R"(","start":)" + std::to_string(id * 4000) +
+           R"(,"text":")" + text + R"("})";
+}
+
+std::string turns(int count)
+{
+    std::string list;
+    for (int id = 1; id <= count; ++id)
+        list +=
+            (id > 1 ? "," : "") + turn(id, "Line " + std::to_string(id) + " of a meeting about the ferry timetable");
+    return list;
+}
+
+struct TranscriptFixture : ViewsFixture {
+    std::shared_ptr<TurnHeights> heights = std::make_shared<TurnHeights>();
+    std::unique_ptr<TranscriptView> view;
+
+    TranscriptView& show()
+    {
+        view = std::make_unique<TranscriptView>(store, context(), heights);
+        view->resize(380, 300);
+        view->show();
+        settle();  // the page scrolls to its end on the next turn of the main queue
+        return *view;
+    }
+    QScrollBar* bar() const { return view->list()->verticalScrollBar(); }
+};
+
+}  // namespace
+
+TEST(TranscriptView, ANewTurnAddsOneRowAndKeepsTheRest)
+{
+    TranscriptFixture f;
+    TranscriptView& view = f.show();
+    EXPECT_EQ(view.model().kind(0), TurnListModel::Kind::placeholder);
+    ASSERT_NE(view.placeholder(), nullptr);
+    EXPECT_TRUE(view.latestButton()->isHidden());
+
+    f.snapshot(R"({"turns":[)" + turns(3) + "]}");
+    EXPECT_EQ(view.model().rowCount(), 3);
+    EXPECT_EQ(view.model().kind(0), TurnListModel::Kind::line);
+
+    const struct {
+        const char* label;
+        std::string event;
+        std::string data;
+        int inserted;
+        int removed;
+        int changed;
+        int rows;
+    } steps[] = {
+        {"a new turn", "turn", turn(4, "Four"), 1, 0, 0, 4},
+        {"a partial line", "partial", R"({"id":"p","speaker":"Speaker B","text":"Fi"})", 1, 0, 0, 5},
+        {"the partial line grows", "partial", R"({"id":"p","speaker":"Speaker B","text":"Five"})", 0, 0, 1, 5},
+        {"a corrected turn", "turn", turn(2, "Two, corrected"), 0, 0, 1, 5},
+    };
+    for (const auto& step : steps) {
+        f.store->take(step.event, step.data);
+        const auto& changes = view.model().lastChanges();
+        EXPECT_EQ(changes.inserted, step.inserted) << step.label;
+        EXPECT_EQ(changes.removed, step.removed) << step.label;
+        EXPECT_EQ(changes.changed, step.changed) << step.label;
+        EXPECT_EQ(view.model().rowCount(), step.rows) << step.label;
+    }
+    EXPECT_TRUE(view.model().line(4)->row.partial);
+    EXPECT_EQ(view.model().line(1)->row.text, "Two, corrected");
+}
+
+TEST(TranscriptView, FollowsStopsAndComesBackWithLatest)
+{
+    TranscriptFixture f;
+    f.snapshot(R"({"turns":[)" + turns(40) + "]}");
+    TranscriptView& view = f.show();
+    ASSERT_GT(f.bar()->maximum(), 0);
+    EXPECT_EQ(f.bar()->value(), f.bar()->maximum());
+    EXPECT_TRUE(view.following());
+
+    // New lines while at the end: the list moves with them.
+    f.store->take("turn", turn(41, "Forty-one"));
+    EXPECT_EQ(f.bar()->value(), f.bar()->maximum());
+
+    // Up a little, the end still close: still following.
+    f.bar()->setValue(f.bar()->maximum() - 20);
+    EXPECT_TRUE(view.following());
+    // Further up: no more following, and "Latest" shows.
+    f.bar()->setValue(f.bar()->maximum() - 200);
+    EXPECT_FALSE(view.following());
+    EXPECT_FALSE(view.latestButton()->isHidden());
+    const int kept = f.bar()->value();
+    f.store->take("turn", turn(42, "Forty-two"));
+    QCoreApplication::processEvents();  // the list lays the new row out
+    EXPECT_EQ(f.bar()->value(), kept);
+
+    // Back down by hand within reach of the end: following again, the pill goes.
+    f.bar()->setValue(f.bar()->maximum() - 10);
+    EXPECT_TRUE(view.following());
+    EXPECT_TRUE(view.latestButton()->isHidden());
+
+    f.bar()->setValue(0);
+    ASSERT_FALSE(view.latestButton()->isHidden());
+    ViewsFixture::click(view.latestButton());
+    EXPECT_TRUE(view.following());
+    EXPECT_TRUE(view.latestButton()->isHidden());
+    EXPECT_TRUE(test::runEventsUntil([&] { return f.bar()->value() == f.bar()->maximum(); }));
+}
+
+TEST(TranscriptView, WidthChangeLaysOutWhatShowsFirstThenTheRest)
+{
+    TranscriptFixture f;
+    f.snapshot(R"({"turns":[)" + turns(200) + "]}");
+    TranscriptView& view = f.show();
+    const size_t cached = f.heights->size();
+    EXPECT_EQ(cached, 200u);
+
+    view.resize(300, 300);
+    QCoreApplication::processEvents();
+    // What shows is exact, so it draws right; the rest comes in batches between events.
+    const int width = view.delegate()->layoutWidth();
+    const QModelIndex last = view.model().index(view.model().rowCount() - 1);
+    EXPECT_TRUE(view.delegate()->hasExactHeight(*view.model().line(last.row()), width));
+    EXPECT_FALSE(view.delegate()->hasExactHeight(*view.model().line(0), width));
+    EXPECT_TRUE(view.following());
+    f.settle();
+    for (int row = 0; row < view.model().rowCount(); ++row)
+        EXPECT_TRUE(view.delegate()->hasExactHeight(*view.model().line(row), width)) << row;
+    EXPECT_EQ(f.bar()->value(), f.bar()->maximum());
+    EXPECT_FALSE(view.delegate()->estimating());
+}
+
+TEST(TranscriptView, LinesCopyAsPlainText)
+{
+    TranscriptFixture f;
+    f.snapshot(R"({"turns":[)" + turn(1, "Hello <b>&amp;</b>") + "," + turn(2, "Bye", "Speaker B") + "]}");
+    TranscriptView& view = f.show();
+    view.list()->selectAll();
+    QTest::keySequence(view.list(), QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Speaker A 0:04\nHello <b>&amp;</b>\n\nSpeaker B 0:08\nBye");
+}
+
+TEST(AgentsView, CardsKeptByIdAndBuiltInBatches)
+{
+    ViewsFixture f;
+    std::string research;
+    for (int i = 1; i <= 30; ++i) {
+        research += (i > 1 ? "," : "") + std::string(R"({"id":"c)") + std::to_string(i) +
+                    R"(","kind":"fact","headline":"Claim )" + std::to_string(i) + R"("})";
+    }
+    f.snapshot(R"({"research":[)" + research + "]}");
+    AgentsView view(f.store, f.context());
+    view.resize(380, 500);
+    view.show();
+    EXPECT_EQ(view.cards().size(), AgentsView::kFirstCards);
+    EXPECT_EQ(view.pendingCards(), 30 - AgentsView::kFirstCards);
+    EXPECT_EQ(view.count()->text(), "30 results, newest first");
+    f.settle();
+    ASSERT_EQ(view.cards().size(), 30u);
+    EXPECT_EQ(view.cards().front()->look().headline, "Claim 30");
+    const std::vector<CardView*> before = view.cards();
+
+    // A new card builds one widget on top; the others keep theirs.
+    f.patch(1, R"("append":{"research":{"from":30,"items":[{"id":"c31","kind":"fact","headline":"New"}]}})");
+    std::vector<CardView*> after = view.cards();
+    ASSERT_EQ(after.size(), 31u);
+    EXPECT_EQ(after.front()->look().headline, "New");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin() + 1));
+
+    // A changed card replaces its widget alone.
+    f.patch(2, R"("set":{"research":{"5":{"id":"c6","kind":"fact","headline":"Claim 6, checked"}}})");
+    after = view.cards();
+    size_t replaced = 0;
+    for (size_t i = 1; i < after.size(); ++i) replaced += after[i] != before[i - 1] ? 1 : 0;
+    EXPECT_LE(replaced, 1u);
+}
+
+TEST(AgentsView, WindowsAndLinksOpenThroughTheirCallbacks)
+{
+    ViewsFixture f;
+    f.snapshot(R"({
+      "research":[{"id":"c1","kind":"agent","agent":"Skeptic","headline":"Hm",
+                   "sources":[{"title":"Mail","url":"mailto:a@b.example"},{"title":"Site","url":"https://s.example"}]},
+                  {"id":"c2","kind":"fact","agent":"Skeptic"}],
+      "displays":{"L1":{"agent":"Skeptic","title":"Claims","rev":2}},
+      "busy":{"L1":{"since":"2026-10-16T12:00:00Z"}}})");
+    AgentsView view(f.store, f.context());
+    view.show();
+    ASSERT_FALSE(view.windowsRow()->isHidden());
+    EXPECT_EQ(view.busyText()->text(), "1 agent working");
+
+    const std::vector<CardView*> cards = view.cards();
+    ASSERT_EQ(cards.size(), 2u);
+    CardView* added = cards[1]->look().accentBorder ? cards[1] : cards[0];
+    CardView* research = added == cards[0] ? cards[1] : cards[0];
+    EXPECT_EQ(research->windowButton(), nullptr);
+    ASSERT_NE(added->windowButton(), nullptr);
+    EXPECT_TRUE(added->look().unreadDot);
+    ViewsFixture::click(added->windowButton());
+    ASSERT_EQ(added->links().size(), 1u);
+    ViewsFixture::click(added->links()[0]);
+    EXPECT_EQ(f.browsed, (std::vector<QUrl>{QUrl("https://s.example")}));
+
+    const auto& chips = view.windowsRow()->chips();
+    ASSERT_EQ(chips.size(), 1u);
+    EXPECT_TRUE(chips[0].item.working);
+    ViewsFixture::click(chips[0].widget);
+    EXPECT_EQ(f.openedDisplays, (std::vector<std::string>{"L1", "L1"}));
+
+    // Seen: the dots go.
+    auto model = f.store->displayModel("L1");
+    f.http->replyFromNow("GET", f.site(std::string("/r/") + test::SiteFixture::kToken + "/displays/L1/2.json"),
+                         HttpResponse{200, R"({"title":"Claims"})"});
+    model->setOpen(true);
+    f.settle();
+    EXPECT_FALSE(view.windowsRow()->chips()[0].item.unread);
+    EXPECT_FALSE(view.cards()[1]->look().unreadDot && view.cards()[0]->look().unreadDot);
+}
+
+TEST(SummaryView, PlaceholderAndSections)
+{
+    ViewsFixture f;
+    SummaryView view(f.store);
+    view.show();
+    EXPECT_FALSE(view.placeholder()->isHidden());
+    EXPECT_EQ(view.placeholder()->text(), SummaryView::kWaiting);
+    EXPECT_TRUE(view.finalLabel()->isHidden());
+
+    f.snapshot(R"({"points":[{"kind":"decision","speaker":"Ann","text":"Hourly ferries"}],
+                   "actions":[{"owner":"Bo","action":"Call the port"}]})");
+    ASSERT_EQ(view.sections().size(), 2u);
+    EXPECT_TRUE(view.placeholder()->isHidden());
+    QWidget* decisions = view.sections()[1];
+
+    // A new point rebuilds its own section; the other keeps its widget.
+    f.patch(1, R"("set":{"actions":[{"owner":"Bo","action":"Call the port"},{"owner":"Cy","action":"Send fares"}]})");
+    ASSERT_EQ(view.sections().size(), 2u);
+    EXPECT_EQ(view.sections()[1], decisions);
+
+    f.patch(2, R"("set":{"actions":[],"points":[]})");
+    f.store->take("", R"({"finished":true})");
+    EXPECT_FALSE(view.placeholder()->isHidden());
+    EXPECT_EQ(view.placeholder()->text(), SummaryView::kNone);
+}
