@@ -68,10 +68,10 @@ QWidget* ServerPicker::makeTools()
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         // A click on the label ticks its box, as a check box's own title would.
         label->installEventFilter(this);
         row->addWidget(label, 1);
+        column->addWidget(line);
         boxes_.push_back(box);
         labels_.push_back(label);
     }

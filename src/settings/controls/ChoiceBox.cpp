@@ -12,8 +12,8 @@ ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent)
     setFont(ViewStyle::styledFont(font(), ViewStyle::TextStyle::caption));
     // Narrow windows: the box takes the room its row leaves and elides a longer entry.
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setMinimumContentsLength(10);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumContentsLength(6);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, [this](int row) {
         onChosen(row);

@@ -64,10 +64,7 @@ QWidget* pickerRow(const std::string& title, QWidget* picker, QWidget* parent)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
-    // A long title wraps in a narrow window rather than widening the page.
-    auto* label = plainLabel(qs(title), TextStyle::caption, Tone::normal, false, row);
-    label->setWordWrap(true);
-    line->addWidget(label, 0, Qt::AlignVCenter);
+    line->addWidget(plainLabel(qs(title), TextStyle::caption, Tone::normal, false, row), 0, Qt::AlignVCenter);
     picker->setParent(row);
     line->addWidget(picker, 1, Qt::AlignVCenter);
     return row;
