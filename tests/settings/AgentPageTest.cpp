@@ -14,6 +14,7 @@
 #include "settings/controls/Disclosure.h"
 #include "settings/controls/FlowChips.h"
 #include "settings/controls/FlowLayout.h"
+#include "settings/controls/RichText.h"
 #include "settings/controls/SegmentedChoice.h"
 #include "settings/controls/SyncedText.h"
 #include "views/look/PillButton.h"
@@ -280,7 +281,7 @@ TEST(AgentPage, ToolsTickIntoTheDraftWithoutRebuildingPickers)
     PagesFixture::click(tracker->disclosure()->arrow());
     ASSERT_TRUE(tracker->disclosure()->isOpen());
     ASSERT_EQ(tracker->toolBoxes().size(), 2u);
-    EXPECT_TRUE(tracker->toolLabels()[0]->text().contains("Finds &lt;b&gt;issues&lt;/b&gt; &amp; more"));
+    EXPECT_TRUE(tracker->toolLabels()[0]->html().contains("Finds &lt;b&gt;issues&lt;/b&gt; &amp; more"));
 
     // A click on a tool's label ticks its box.
     PagesFixture::click(tracker->toolLabels()[1]);

@@ -13,6 +13,7 @@
 #include "settings/controls/Disclosure.h"
 #include "settings/controls/FlowChips.h"
 #include "settings/controls/FlowLayout.h"
+#include "settings/controls/RichText.h"
 #include "settings/controls/SyncedText.h"
 #include "settings/page/AfterMeetingSection.h"
 #include "settings/page/RouterSection.h"
@@ -340,7 +341,7 @@ TEST_F(PagesScreenshots, AgentFormWithWrappedChipsOpenServersAndAnError)
     }
     EXPECT_EQ(store->draft().connected.size(), 2u);
     for (ServerPicker* picker : tools->pickers())
-        for (QLabel* label : picker->toolLabels())
+        for (RichText* label : picker->toolLabels())
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << "a tool's text is never cut";
     EXPECT_EQ(tools->picker("tracker")->countLabel()->text(), QStringLiteral("1 chosen"));
 

@@ -2,14 +2,15 @@
 
 #include "settings/controls/BoundCheckBox.h"
 #include "settings/controls/Disclosure.h"
+#include "settings/controls/RichText.h"
 #include "store/SessionStore.h"
 #include "views/look/Color.h"
 #include "views/look/ViewStyle.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace norvex {
@@ -43,18 +44,18 @@ ServerPicker::ServerPicker(std::shared_ptr<SessionStore> store, ConnServer serve
 QWidget* ServerPicker::makeTools()
 {
     auto* tools = new QWidget;
-    auto* column = new QVBoxLayout(tools);
-    column->setContentsMargins(4, 3, 0, 0);
-    column->setSpacing(3);
+    // One grid for all rows: a layout per row costs several times as much with 50 wrapped texts.
+    auto* grid = new QGridLayout(tools);
+    grid->setContentsMargins(4, 3, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+    grid->setColumnStretch(1, 1);
     SessionStore* held = store_.get();
     const std::string serverId = server_.id;
     boxes_.reserve(server_.tools.size());
     labels_.reserve(server_.tools.size());
     for (const ConnTool& tool : server_.tools) {
-        auto* line = new QWidget(tools);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        const int row = int(boxes_.size());
         auto* box = new BoundCheckBox(
             {}, [held, serverId, name = tool.name] { return held->draft().picked(serverId, name); },
             [held, serverId, name = tool.name](bool on) {
@@ -62,16 +63,12 @@ QWidget* ServerPicker::makeTools()
                 draft.pick(serverId, name, on);
                 held->setDraft(draft);
             },
-            line);
-        row->addWidget(box, 0, Qt::AlignTop);
-        auto* label = new QLabel(line);
-        label->setTextFormat(Qt::RichText);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-        // A click on the label ticks its box, as a check box's own title would.
-        label->installEventFilter(this);
-        row->addWidget(label, 1);
-        column->addWidget(line);
+            tools);
+        grid->addWidget(box, row, 0, Qt::AlignTop);
+        auto* label = new RichText(tools);
+        // A click on the text ticks its box, as a check box's own title would.
+        label->onClick = [box] { box->click(); };
+        grid->addWidget(label, row, 1);
         boxes_.push_back(box);
         labels_.push_back(label);
     }
@@ -85,19 +82,7 @@ void ServerPicker::styleLabels()
     const ToolLabelStyle style{styledFont(base, TextStyle::caption).pointSizeF(),
                                styledFont(base, TextStyle::caption2).pointSizeF(), Color::secondary(palette()),
                                Color::orange()};
-    for (size_t i = 0; i < labels_.size(); ++i) labels_[i]->setText(toolLabelHtml(toolRuns(server_.tools[i]), style));
-}
-
-bool ServerPicker::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        for (size_t i = 0; i < labels_.size(); ++i)
-            if (labels_[i] == watched) {
-                boxes_[i]->click();
-                return true;
-            }
-    }
-    return false;
+    for (size_t i = 0; i < labels_.size(); ++i) labels_[i]->setHtml(toolLabelHtml(toolRuns(server_.tools[i]), style));
 }
 
 void ServerPicker::changeEvent(QEvent* event)

@@ -14,10 +14,12 @@ namespace norvex {
 
 class BoundCheckBox;
 class Disclosure;
+class RichText;
 class SessionStore;
 
 // One connected tool server: its name, a warning when it needs signing in again and how many of
-// its tools the draft takes, over a check box per tool (built the first time it opens). It starts
+// its tools the draft takes, over a check box and a rich text per tool (built the first time it
+// opens). It starts
 // open when the draft already takes tools from it. Ticking a tool changes the store's draft.
 class ServerPicker : public QWidget {
 public:
@@ -30,10 +32,9 @@ public:
     QLabel* countLabel() const { return count_; }
     // Empty until the picker was first opened.
     const std::vector<BoundCheckBox*>& toolBoxes() const { return boxes_; }
-    const std::vector<QLabel*>& toolLabels() const { return labels_; }
+    const std::vector<RichText*>& toolLabels() const { return labels_; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -49,7 +50,7 @@ private:
     QLabel* reauth_;
     QLabel* count_;
     std::vector<BoundCheckBox*> boxes_;
-    std::vector<QLabel*> labels_;
+    std::vector<RichText*> labels_;
 };
 
 }  // namespace norvex

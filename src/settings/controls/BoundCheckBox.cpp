@@ -8,7 +8,7 @@ BoundCheckBox::BoundCheckBox(const QString& title, std::function<bool()> read, s
                              QWidget* parent)
     : QCheckBox(title, parent), read_(std::move(read)), write_(std::move(write))
 {
-    setFont(ViewStyle::styledFont(font(), ViewStyle::TextStyle::caption));
+    if (!title.isEmpty()) setFont(ViewStyle::styledFont(font(), ViewStyle::TextStyle::caption));
     connect(this, &QCheckBox::clicked, this, [this](bool on) {
         write_(on);
         refresh();
