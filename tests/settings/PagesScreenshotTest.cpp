@@ -1,8 +1,5 @@
 // The settings page and the agent setup page in real windows on the X server, over stores that talk
 // to the fake TLS site. Each picture is written under the build folder and checked.
-#include "assistant/SiteFixture.h"
-#include "platform/net/qt/QtEventStreamClient.h"
-#include "platform/net/qt/QtHttpClient.h"
 #include "settings/agents/AgentForm.h"
 #include "settings/agents/AgentGate.h"
 #include "settings/agents/AgentSetupView.h"
@@ -21,14 +18,11 @@
 #include "settings/page/SettingsView.h"
 #include "settings/page/TavikSection.h"
 #include "store/SessionStore.h"
-#include "support/FakeDefaults.h"
-#include "support/FakeSecretStore.h"
 #include "support/FakeSite.h"
 #include "support/FakeSiteSessionStore.h"
-#include "support/ScopedOrigin.h"
 #include "support/Screenshots.h"
+#include "support/SiteStoreKit.h"
 #include "support/TestEnvironment.h"
-#include "util/ThreadScheduler.h"
 #include "views/look/AccentTint.h"
 #include "views/look/Color.h"
 #include "views/look/PillButton.h"
@@ -139,27 +133,10 @@ protected:
     }
     void TearDown() override { QApplication::setPalette(lightPalette); }
 
-    StoreServices services()
-    {
-        return {main,
-                std::make_shared<SiteConnection>(SiteConnection{http, keys}),
-                std::make_shared<QtEventStreamClient>(),
-                std::make_shared<test::FakeDefaults>(),
-                std::make_shared<QtClipboard>(),
-                [](const QUrl&) {},
-                std::make_shared<test::FakeImageFileChooser>(),
-                [] { return false; }};
-    }
     std::shared_ptr<SessionStore> sessionStore(bool owned, std::optional<std::string> claim,
                                                std::optional<std::string> account)
     {
-        SessionInfo info{QUrl(QString::fromStdString(site.origin() + "/r/" + kToken)),
-                         site.origin(),
-                         kToken,
-                         std::move(claim),
-                         owned,
-                         std::chrono::system_clock::now()};
-        return SessionStore::create(services(), info, std::move(account));
+        return kit.sessionStore(kToken, owned, std::move(claim), std::move(account));
     }
 
     // A page in a window of its own, tinted as the session window tints its pages.
@@ -199,12 +176,8 @@ protected:
     }
 
     const QPalette lightPalette = QApplication::style()->standardPalette();
-    FakeSite site;
-    test::ScopedOrigin origin{site.origin()};
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
-    std::shared_ptr<QtHttpClient> http = std::make_shared<QtHttpClient>();
-    std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    test::SiteStoreKit kit;
+    FakeSite& site = kit.site;
 };
 
 }  // namespace
@@ -267,7 +240,7 @@ TEST_F(PagesScreenshots, SettingsSignedOutSignedInAndTheIdleWindow)
         EXPECT_TRUE(test::containsColour(shot, toastBand, Color::teal(page->palette()), 4));
     }
     {
-        auto store = SessionStore::createIdle(services(), site.origin(), std::string("ana@mail.example"));
+        auto store = SessionStore::createIdle(kit.services(), site.origin(), std::string("ana@mail.example"));
         auto page = window(std::make_unique<SettingsView>(store, 30), kSettingsSize);
         ASSERT_TRUE(FakeSite::waitUntil([&] { return store->tavik() && store->router() && store->afterMeeting(); }));
         const QImage shot = look(page.get(), "settings-idle-window", kSettingsSize);

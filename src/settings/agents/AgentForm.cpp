@@ -53,8 +53,7 @@ AgentForm::AgentForm(std::shared_ptr<SessionStore> store, QWidget* parent) : QWi
     blocks->addWidget(error_);
 
     auto* bottom = new QWidget(content);
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = PageParts::row(bottom);
     row->addWidget(PageParts::wrapped("Pasted tool servers (with a token) are set up on the website.",
                                       TextStyle::caption, Tone::secondary, bottom),
                    1);

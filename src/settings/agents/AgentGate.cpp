@@ -29,8 +29,7 @@ AgentGate::AgentGate(std::shared_ptr<SessionStore> store, QWidget* parent) : QWi
     column->addWidget(how);
 
     auto* buttons = new QWidget(this);
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = PageParts::row(buttons);
     openInBrowser_ = new TextButton(QStringLiteral("Open in browser"), TextButton::Kind::prominent, buttons);
     connect(openInBrowser_, &QPushButton::clicked, this, [this] { store_->onOpenBrowser(); });
     row->addWidget(openInBrowser_);

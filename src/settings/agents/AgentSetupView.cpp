@@ -2,6 +2,7 @@
 
 #include "settings/agents/AgentForm.h"
 #include "settings/agents/AgentGate.h"
+#include "settings/controls/PageHeader.h"
 #include "settings/controls/PageParts.h"
 #include "settings/controls/Spinner.h"
 #include "store/SessionStore.h"
@@ -24,26 +25,14 @@ void AgentSetupView::leave(SessionStore& store)
 AgentSetupView::AgentSetupView(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = PageParts::column(this, 0);
 
-    auto* header = new QWidget(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(14, 10, 14, 10);
-    back_ = new SymbolTextButton("chevron.left", QStringLiteral("Back"), TextButton::Kind::link, header);
-    QFont medium = back_->font();
-    medium.setWeight(QFont::Medium);
-    back_->setFont(medium);
-    bar->addWidget(back_, 0, Qt::AlignVCenter);
-    bar->addStretch(1);
-    bar->addWidget(plainLabel(QStringLiteral("Add an agent"), TextStyle::headline, Tone::normal, false, header), 0,
-                   Qt::AlignVCenter);
-    bar->addStretch(1);
-    done_ = new TextButton(QStringLiteral("Done"), TextButton::Kind::standard, header);
-    bar->addWidget(done_, 0, Qt::AlignVCenter);
-    minimize_ = new MinimizeButton(store_, header);
-    bar->addWidget(minimize_, 0, Qt::AlignVCenter);
+    auto* header = new PageHeader(QStringLiteral("Back"), QStringLiteral("Add an agent"), this);
+    back_ = header->backButton();
+    done_ = new TextButton(QStringLiteral("Done"), TextButton::Kind::standard);
+    header->addTrailing(done_);
+    minimize_ = new MinimizeButton(store_);
+    header->addTrailing(minimize_);
     page->addWidget(header);
     page->addWidget(PageParts::divider(this));
     for (QPushButton* button : {back_, done_}) connect(button, &QPushButton::clicked, this, [this] { leave(*store_); });

@@ -17,14 +17,11 @@ using namespace ViewStyle;
 DescribeBlock::DescribeBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = PageParts::column(this, 6);
     column->addWidget(AgentForm::label("Or describe it in a few words", this));
 
     signedOut_ = new QWidget(this);
-    auto* outRow = new QHBoxLayout(signedOut_);
-    outRow->setContentsMargins(0, 0, 0, 0);
+    auto* outRow = PageParts::row(signedOut_);
     outRow->addWidget(PageParts::wrapped("Describing an agent in plain words needs you to be signed in.",
                                          TextStyle::caption, Tone::secondary, signedOut_),
                       1);
@@ -34,8 +31,7 @@ DescribeBlock::DescribeBlock(std::shared_ptr<SessionStore> store, QWidget* paren
     column->addWidget(signedOut_);
 
     fieldRow_ = new QWidget(this);
-    auto* inRow = new QHBoxLayout(fieldRow_);
-    inRow->setContentsMargins(0, 0, 0, 0);
+    auto* inRow = PageParts::row(fieldRow_);
     field_ =
         new SyncedLineEdit(QStringLiteral("e.g. push back when someone gives a number without a source"), fieldRow_);
     field_->onEdited = [this](const QString& text) { store_->setDescribe(text.toStdString()); };

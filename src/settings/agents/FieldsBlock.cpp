@@ -21,23 +21,15 @@ namespace {
 
 constexpr int kEditorMinimumHeight = 120;
 
-QVBoxLayout* stack(QWidget* widget, int spacing)
-{
-    auto* column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return column;
-}
-
 }  // namespace
 
 FieldsBlock::FieldsBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    QVBoxLayout* column = stack(this, 10);
+    QVBoxLayout* column = PageParts::column(this, 10);
 
     auto* name = new QWidget(this);
-    QVBoxLayout* nameColumn = stack(name, 3);
+    QVBoxLayout* nameColumn = PageParts::column(name, 3);
     nameColumn->addWidget(AgentForm::label("Name", name));
     name_ = new SyncedLineEdit(QStringLiteral("e.g. Skeptic"), name);
     name_->onEdited = [this](const QString& text) {
@@ -48,10 +40,9 @@ FieldsBlock::FieldsBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     column->addWidget(name);
 
     auto* instructions = new QWidget(this);
-    QVBoxLayout* instructionsColumn = stack(instructions, 3);
+    QVBoxLayout* instructionsColumn = PageParts::column(instructions, 3);
     auto* heading = new QWidget(instructions);
-    auto* headingRow = new QHBoxLayout(heading);
-    headingRow->setContentsMargins(0, 0, 0, 0);
+    auto* headingRow = PageParts::row(heading);
     headingRow->addWidget(AgentForm::label("What it does", heading), 0, Qt::AlignVCenter);
     headingRow->addStretch(1);
     counter_ = plainLabel({}, TextStyle::caption2, Tone::secondary, false, heading);
@@ -69,11 +60,9 @@ FieldsBlock::FieldsBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     column->addWidget(instructions);
 
     auto* pickers = new QWidget(this);
-    auto* pickerRow = new QHBoxLayout(pickers);
-    pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->setSpacing(14);
+    auto* pickerRow = PageParts::row(pickers, 14);
     auto* pace = new QWidget(pickers);
-    QVBoxLayout* paceColumn = stack(pace, 3);
+    QVBoxLayout* paceColumn = PageParts::column(pace, 3);
     paceColumn->addWidget(AgentForm::label("How often it speaks", pace));
     pace_ = new SegmentedChoice(choiceLabels(paceChoices()), pace);
     pace_->onChosen = [this](int index) {
@@ -83,7 +72,7 @@ FieldsBlock::FieldsBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     paceColumn->addWidget(pace_);
     pickerRow->addWidget(pace, 0, Qt::AlignTop);
     auto* model = new QWidget(pickers);
-    QVBoxLayout* modelColumn = stack(model, 3);
+    QVBoxLayout* modelColumn = PageParts::column(model, 3);
     modelColumn->addWidget(AgentForm::label("Model", model));
     model_ = new ChoiceBox(model);
     model_->onChosen = [this](int row) {

@@ -1,6 +1,7 @@
 #include "settings/agents/InSessionBlock.h"
 
 #include "settings/agents/AgentForm.h"
+#include "settings/controls/PageParts.h"
 #include "settings/look/AgentPageLook.h"
 #include "store/SessionStore.h"
 #include "views/look/CapsuleBox.h"
@@ -16,9 +17,7 @@ using namespace ViewStyle;
 InSessionBlock::InSessionBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(6);
+    column_ = PageParts::column(this, 6);
     title_ = AgentForm::label({}, this);
     column_->addWidget(title_);
     connect(store_.get(), &SessionStore::setupChanged, this, [this] { follow(); });

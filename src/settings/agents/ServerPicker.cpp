@@ -2,6 +2,7 @@
 
 #include "settings/controls/BoundCheckBox.h"
 #include "settings/controls/Disclosure.h"
+#include "settings/controls/PageParts.h"
 #include "settings/controls/RichText.h"
 #include "store/SessionStore.h"
 #include "views/look/Color.h"
@@ -21,8 +22,7 @@ ServerPicker::ServerPicker(std::shared_ptr<SessionStore> store, ConnServer serve
     : QWidget(parent), store_(std::move(store)), server_(std::move(server))
 {
     auto* header = new QWidget;
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = PageParts::row(header);
     name_ = plainLabel(qs(server_.name), TextStyle::callout, Tone::normal, false, header);
     row->addWidget(name_, 0, Qt::AlignVCenter);
     reauth_ = plainLabel(QStringLiteral("sign in again on the account page"), TextStyle::caption2, Tone::orange, false,

@@ -14,9 +14,7 @@ using namespace ViewStyle;
 StartersBlock::StartersBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = PageParts::column(this, 6);
     column->addWidget(AgentForm::label("Start from", this));
     chips_ = new FlowChips(
         {}, [this](const AgentDraft& draft) { store_->setDraft(draft); }, this);

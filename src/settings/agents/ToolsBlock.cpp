@@ -13,9 +13,7 @@ using namespace ViewStyle;
 
 ToolsBlock::ToolsBlock(std::shared_ptr<SessionStore> store, QWidget* parent) : QWidget(parent), store_(std::move(store))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = PageParts::column(this, 6);
     column->addWidget(AgentForm::label("Tools it can use (from your Connected tools)", this));
     signIn_ = PageParts::wrapped("Sign in to use the tools you connected to your account.", TextStyle::caption,
                                  Tone::secondary, this);
@@ -24,9 +22,7 @@ ToolsBlock::ToolsBlock(std::shared_ptr<SessionStore> store, QWidget* parent) : Q
                                TextStyle::caption, Tone::secondary, this);
     column->addWidget(none_);
     servers_ = new QWidget(this);
-    serverColumn_ = new QVBoxLayout(servers_);
-    serverColumn_->setContentsMargins(0, 0, 0, 0);
-    serverColumn_->setSpacing(6);
+    serverColumn_ = PageParts::column(servers_, 6);
     column->addWidget(servers_);
     note_ = PageParts::explanation({}, this);
     column->addWidget(note_);

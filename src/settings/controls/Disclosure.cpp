@@ -4,19 +4,16 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "settings/controls/PageParts.h"
 
 namespace norvex {
 
 Disclosure::Disclosure(QWidget* label, std::function<QWidget*()> makeContent, bool open, QWidget* parent)
     : QWidget(parent), makeContent_(std::move(makeContent))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = PageParts::column(this, 0);
     header_ = new QWidget(this);
-    auto* row = new QHBoxLayout(header_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    auto* row = PageParts::row(header_, 4);
     arrow_ = new QToolButton(header_);
     arrow_->setAutoRaise(true);
     arrow_->setArrowType(Qt::RightArrow);

@@ -7,7 +7,9 @@
 
 #include <string>
 
+class QHBoxLayout;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace norvex {
 
@@ -23,6 +25,9 @@ ViewStyle::StyledLabel* wrapped(const std::string& text, ViewStyle::TextStyle st
                                 QWidget* parent = nullptr);
 // The thin line under a page's header.
 QWidget* divider(QWidget* parent = nullptr);
+// A column or a row of `owner`'s widgets, flush with its edges, `spacing` apart (-1: the style's).
+QVBoxLayout* column(QWidget* owner, int spacing);
+QHBoxLayout* row(QWidget* owner, int spacing = -1);
 
 }  // namespace PageParts
 

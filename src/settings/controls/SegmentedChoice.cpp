@@ -1,5 +1,6 @@
 #include "settings/controls/SegmentedChoice.h"
 
+#include "settings/controls/PageParts.h"
 #include "views/look/ViewStyle.h"
 
 #include <QButtonGroup>
@@ -10,9 +11,7 @@ namespace norvex {
 
 SegmentedChoice::SegmentedChoice(const std::vector<std::string>& labels, QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = PageParts::row(this, 0);
     group_ = new QButtonGroup(this);
     group_->setExclusive(true);
     for (size_t i = 0; i < labels.size(); ++i) {

@@ -18,9 +18,7 @@ using namespace ViewStyle;
 AfterMeetingSection::AfterMeetingSection(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
+    auto* column = PageParts::column(this, 7);
     column->addWidget(PageParts::blockTitle("AFTER EACH MEETING", this));
     SessionStore* held = store_.get();
     email_ = new BoundCheckBox(
@@ -32,9 +30,7 @@ AfterMeetingSection::AfterMeetingSection(std::shared_ptr<SessionStore> store, QW
     column->addWidget(hint_);
 
     slackForm_ = new QWidget(this);
-    auto* form = new QVBoxLayout(slackForm_);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(7);
+    auto* form = PageParts::column(slackForm_, 7);
     servers_ = new ChoiceBox();
     servers_->onChosen = [this](int row) {
         if (!look_ || row < 0 || row >= int(look_->servers.size())) return;
@@ -55,8 +51,7 @@ AfterMeetingSection::AfterMeetingSection(std::shared_ptr<SessionStore> store, QW
     };
     form->addWidget(name_);
     auto* buttons = new QWidget(slackForm_);
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = PageParts::row(buttons);
     save_ = new TextButton(QStringLiteral("Save"), TextButton::Kind::standard, buttons);
     connect(save_, &QPushButton::clicked, this, [this] { store_->saveAfterMeeting(slackSaveBody(fields_)); });
     row->addWidget(save_);

@@ -12,9 +12,7 @@ namespace norvex {
 RouterSection::RouterSection(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
+    auto* column = PageParts::column(this, 7);
     column->addWidget(PageParts::blockTitle("HOW OFTEN THE AGENTS CHECK THE TALK", this));
     column->addWidget(PageParts::explanation(
         "During a session, a quick check reads what was just said and decides which agents it is for: research, "

@@ -41,9 +41,7 @@ void call(QPushButton* button, const std::shared_ptr<SessionStore>& store,
 
 QVBoxLayout* makeSection(QWidget* block, const std::string& title)
 {
-    auto* column = new QVBoxLayout(block);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kSectionSpacing);
+    auto* column = PageParts::column(block, kSectionSpacing);
     column->addWidget(PageParts::blockTitle(qs(title).toUpper().toStdString(), block));
     return column;
 }
@@ -61,9 +59,7 @@ void reloadOnAccountChange(QWidget* owner, const std::shared_ptr<SessionStore>& 
 QWidget* pickerRow(const std::string& title, QWidget* picker, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
+    auto* line = PageParts::row(row, 6);
     line->addWidget(plainLabel(qs(title), TextStyle::caption, Tone::normal, false, row), 0, Qt::AlignVCenter);
     picker->setParent(row);
     line->addWidget(picker, 1, Qt::AlignVCenter);
@@ -73,9 +69,7 @@ QWidget* pickerRow(const std::string& title, QWidget* picker, QWidget* parent)
 SettingsRow::SettingsRow(const std::string& title, const std::string& symbol, QWidget* control, QWidget* parent)
     : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = PageParts::row(this, 6);
     symbol_ = new SymbolLabel(symbol, 16, Tone::accent, this);
     row->addWidget(symbol_, 0, Qt::AlignVCenter);
     title_ = new ElidedLabel(TextStyle::callout, Tone::normal, Qt::ElideMiddle, this);
@@ -108,9 +102,7 @@ const std::string& SettingsRow::symbol() const
 
 StartBlock::StartBlock(const std::shared_ptr<SessionStore>& store, QWidget* parent) : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = PageParts::column(this, 6);
 
     start_ =
         new SymbolTextButton("record.circle", QStringLiteral("Start recording"), TextButton::Kind::prominent, this);
@@ -122,8 +114,7 @@ StartBlock::StartBlock(const std::shared_ptr<SessionStore>& store, QWidget* pare
     column->addWidget(start_);
 
     statusRow_ = new QWidget(this);
-    auto* row = new QHBoxLayout(statusRow_);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = PageParts::row(statusRow_);
     dot_ = new SymbolLabel("circle.fill", 8, Tone::normal, statusRow_);
     row->addWidget(dot_, 0, Qt::AlignVCenter);
     status_ = plainLabel({}, TextStyle::callout, Tone::normal, false, statusRow_);
@@ -164,8 +155,7 @@ AccountBlock::AccountBlock(const std::shared_ptr<SessionStore>& store, QWidget* 
 {
     QVBoxLayout* column = makeSection(this, "Account");
     auto* buttons = new QWidget(this);
-    auto* pair = new QHBoxLayout(buttons);
-    pair->setContentsMargins(0, 0, 0, 0);
+    auto* pair = PageParts::row(buttons);
     signIn_ = new TextButton(QStringLiteral("Sign in…"), TextButton::Kind::prominent, buttons);
     call(signIn_, store, &SessionStore::onSignIn);
     pair->addWidget(signIn_);
@@ -219,9 +209,7 @@ RecordingBlock::RecordingBlock(const std::shared_ptr<SessionStore>& store, QWidg
 {
     QVBoxLayout* column = makeSection(this, "Recording");
     auto* both = new QWidget(this);
-    auto* line = new QHBoxLayout(both);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    auto* line = PageParts::row(both, 4);
     line->addWidget(new SymbolLabel("waveform", 12, Tone::secondary, both), 0, Qt::AlignTop);
     line->addWidget(PageParts::wrapped("Records both sides: the call and your microphone.", TextStyle::caption,
                                        Tone::secondary, both),
@@ -284,8 +272,7 @@ AboutBlock::AboutBlock(const std::shared_ptr<SessionStore>& store, QWidget* pare
     column->addWidget(siteRow_);
 
     auto* buttons = new QWidget(this);
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = PageParts::row(buttons);
     latest_ = new TextButton(QStringLiteral("Get the latest version…"), TextButton::Kind::standard, buttons);
     menuAction(latest_, store, MenuAction::latest);
     row->addWidget(latest_);

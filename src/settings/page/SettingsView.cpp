@@ -1,5 +1,6 @@
 #include "settings/page/SettingsView.h"
 
+#include "settings/controls/PageHeader.h"
 #include "settings/controls/PageParts.h"
 #include "settings/page/AfterMeetingSection.h"
 #include "settings/page/RouterSection.h"
@@ -39,28 +40,16 @@ SettingsRow* SettingsView::row(const std::string& title, const std::string& symb
 SettingsView::SettingsView(std::shared_ptr<SessionStore> store, int cancelWindowSeconds, QWidget* parent)
     : QWidget(parent), store_(std::move(store)), cancelWindowSeconds_(cancelWindowSeconds)
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = PageParts::column(this, 0);
 
-    auto* header = new QWidget(this);
-    auto* bar = new QHBoxLayout(header);
-    bar->setContentsMargins(14, 10, 14, 10);
-    back_ = new SymbolTextButton("chevron.left", QStringLiteral("Session"), TextButton::Kind::link, header);
-    back_->setFont(styledFont(back_->font(), TextStyle::caption, false));
-    QFont medium = back_->font();
-    medium.setWeight(QFont::Medium);
-    back_->setFont(medium);
+    auto* header = new PageHeader(QStringLiteral("Session"), QStringLiteral("Setup"), this);
+    back_ = header->backButton();
     connect(back_, &QPushButton::clicked, this, [this] { store_->setShowSettings(false); });
-    bar->addWidget(back_);
-    bar->addStretch(1);
-    bar->addWidget(plainLabel(QStringLiteral("Setup"), TextStyle::headline, Tone::normal, false, header));
-    bar->addStretch(1);
-    backSpacer_ = new QWidget(header);
+    backSpacer_ = new QWidget;
     backSpacer_->setFixedSize(28, 1);
-    bar->addWidget(backSpacer_);
-    minimize_ = new MinimizeButton(store_, header);
-    bar->addWidget(minimize_);
+    header->addTrailing(backSpacer_);
+    minimize_ = new MinimizeButton(store_);
+    header->addTrailing(minimize_);
     // The back button and its spacer follow whether the store has a session, which never changes.
     back_->setVisible(store_->hasSession());
     backSpacer_->setVisible(store_->hasSession());

@@ -15,25 +15,10 @@ namespace norvex {
 
 using namespace ViewStyle;
 
-namespace {
-
-QWidget* group(QWidget* parent, QVBoxLayout*& column)
-{
-    auto* widget = new QWidget(parent);
-    column = new QVBoxLayout(widget);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
-    return widget;
-}
-
-}  // namespace
-
 TavikSection::TavikSection(std::shared_ptr<SessionStore> store, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(7);
+    auto* column = PageParts::column(this, 7);
     column->addWidget(PageParts::blockTitle("TAVIK", this));
 
     SessionStore* held = store_.get();
@@ -69,8 +54,8 @@ TavikSection::TavikSection(std::shared_ptr<SessionStore> store, QWidget* parent)
         "it short.",
         this));
 
-    QVBoxLayout* toolsColumn = nullptr;
-    toolsGroup_ = group(this, toolsColumn);
+    toolsGroup_ = new QWidget(this);
+    QVBoxLayout* toolsColumn = PageParts::column(toolsGroup_, 7);
     tools_ = picker(
         "In calls, who may have Tavik use my tools", callToolsChoices(), &TavikPrefs::callTools,
         [held](const std::string& who) {
@@ -79,8 +64,7 @@ TavikSection::TavikSection(std::shared_ptr<SessionStore> store, QWidget* parent)
         toolsGroup_);
     toolsColumn->addWidget(tools_.row);
     namesRow_ = new QWidget(toolsGroup_);
-    auto* namesLine = new QHBoxLayout(namesRow_);
-    namesLine->setContentsMargins(0, 0, 0, 0);
+    auto* namesLine = PageParts::row(namesRow_);
     names_ = new SyncedLineEdit(QStringLiteral("Names, as the meeting shows them, separated by commas"), namesRow_);
     // Typing changes only the store's copy; "Save names" sends it.
     names_->onEdited = [this](const QString& text) {
@@ -111,8 +95,8 @@ TavikSection::TavikSection(std::shared_ptr<SessionStore> store, QWidget* parent)
         "Who can make Tavik leave a call", leaveByChoices(), &TavikPrefs::leaveBy,
         [held](const std::string& who) { held->saveTavikLeaveBy(who); }, this);
     column->addWidget(leave_.row);
-    QVBoxLayout* cameraColumn = nullptr;
-    cameraGroup_ = group(this, cameraColumn);
+    cameraGroup_ = new QWidget(this);
+    QVBoxLayout* cameraColumn = PageParts::column(cameraGroup_, 7);
     camera_ = picker(
         "On the bot's camera", avatarChoices(), &TavikPrefs::avatar,
         [held](const std::string& style) { held->saveTavikAvatar(style); }, cameraGroup_);
