@@ -124,6 +124,12 @@ void FakeSite::greet(const std::string& path, std::string text)
     greetings_[path] = std::move(text);
 }
 
+void FakeSite::refuseUpgrades(const std::string& path, int status)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    refusedUpgrades_[path] = status;
+}
+
 void FakeSite::sendText(const std::string& path, const std::string& text)
 {
     thread_->post([this, path, text] { server_->sendText(path, text); });
