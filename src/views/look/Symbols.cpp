@@ -27,7 +27,9 @@ const std::vector<std::string>& names()
         "exclamationmark.triangle",
         "exclamationmark.triangle.fill",
         "gearshape",
+        "globe",
         "list.bullet.rectangle",
+        "lock",
         "magnifyingglass",
         "mic",
         "mic.fill",
@@ -35,9 +37,12 @@ const std::vector<std::string>& names()
         "mic.slash.fill",
         "pause.fill",
         "person.crop.circle",
+        "person.crop.circle.badge.checkmark",
         "photo",
         "play.fill",
         "plus",
+        "record.circle",
+        "rectangle.dashed",
         "rectangle.on.rectangle",
         "sparkles",
         "square",
@@ -45,6 +50,8 @@ const std::vector<std::string>& names()
         "text.bubble",
         "tray.and.arrow.down",
         "waveform",
+        "waveform.badge.mic",
+        "xmark.circle.fill",
     };
     return table;
 }

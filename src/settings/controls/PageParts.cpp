@@ -1,0 +1,114 @@
+#include "settings/controls/PageParts.h"
+
+#include "views/look/Color.h"
+#include "views/look/Symbols.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace norvex {
+
+using namespace ViewStyle;
+
+namespace PageParts {
+
+StyledLabel* blockTitle(const std::string& text, QWidget* parent)
+{
+    auto* title = plainLabel(qs(text), TextStyle::caption2, Tone::secondary, true, parent);
+    title->setFont(sizedFont(title->font(), 10, QFont::DemiBold));
+    return title;
+}
+
+StyledLabel* wrapped(const std::string& text, TextStyle style, Tone tone, QWidget* parent)
+{
+    auto* label = plainLabel(qs(text), style, tone, false, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+StyledLabel* explanation(const std::string& text, QWidget* parent)
+{
+    return wrapped(text, TextStyle::caption2, Tone::secondary, parent);
+}
+
+QWidget* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    line->setFixedHeight(1);
+    return line;
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing)
+{
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(QWidget* owner, int spacing)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+}  // namespace PageParts
+
+SymbolTextButton::SymbolTextButton(std::string symbol, const QString& text, Kind kind, QWidget* parent)
+    : TextButton(text, kind, parent), symbol_(std::move(symbol))
+{
+    drawSymbol();
+}
+
+void SymbolTextButton::changeEvent(QEvent* event)
+{
+    TextButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) drawSymbol();
+}
+
+void SymbolTextButton::drawSymbol()
+{
+    const int side = fontMetrics().height();
+    setIconSize(QSize(side, side));
+    const QColor colour = kind() == Kind::prominent ? Color::onTeal(palette())
+                          : kind() == Kind::link    ? Color::teal(palette())
+                                                    : palette().color(QPalette::ButtonText);
+    setIcon(QIcon(Symbols::pixmap(symbol_, colour, side, devicePixelRatioF())));
+}
+
+FramedEditor::FramedEditor(QPlainTextEdit* editor, int minimumHeight, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    editor->setParent(this);
+    editor->setFrameShape(QFrame::NoFrame);
+    // The field draws the background; the editor's own stays clear.
+    editor->viewport()->setAutoFillBackground(false);
+    editor->setBackgroundVisible(false);
+    QPalette clear = editor->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    editor->setPalette(clear);
+    column->addWidget(editor);
+    setMinimumHeight(minimumHeight);
+}
+
+void FramedEditor::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.setPen(QPen(Color::withOpacity(Color::secondary(palette()), 0.3), 1));
+    painter.drawRoundedRect(shape, 6, 6);
+}
+
+}  // namespace norvex
