@@ -118,6 +118,13 @@ void Mixer::stop()
     });
 }
 
+void Mixer::stopAndWait()
+{
+    assert(!queue_->isCurrent() && "waiting for the mixer queue from itself");
+    stop();
+    queue_->sync([] {});
+}
+
 void Mixer::setMicMuted(bool muted)
 {
     onQueue([muted](Mixer& self) { self.micMuted_ = muted; });

@@ -50,6 +50,9 @@ public:
     void start();
     // Main thread; queued. Stops the clock and closes an open owner turn.
     void stop();
+    // Main thread, never the mixer's queue: stop(), then waits until it has run, so the last frame
+    // and the closing owner edge have been handed on when it returns.
+    void stopAndWait();
     // Main thread; queued.
     void setMicMuted(bool muted);
 
