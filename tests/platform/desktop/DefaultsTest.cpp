@@ -57,8 +57,12 @@ protected:
 
 TEST_F(JsonFileDefaultsTest, KeepsEveryKindApartAcrossReload)
 {
-    const json values = {{"autoRecord", false}, {"count", 3}, {"ratio", 0.5}, {"translateLang", "de"},
-                         {"origins", json::array({"https://x.example"})}, {"window", {{"x", 10}, {"y", 20}}}};
+    const json values = {{"autoRecord", false},
+                         {"count", 3},
+                         {"ratio", 0.5},
+                         {"translateLang", "de"},
+                         {"origins", json::array({"https://x.example"})},
+                         {"window", {{"x", 10}, {"y", 20}}}};
     {
         JsonFileDefaults defaults(path);
         for (const auto& [key, value] : values.items()) defaults.set(key, value);

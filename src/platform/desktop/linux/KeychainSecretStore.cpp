@@ -2,8 +2,8 @@
 
 #include "util/Log.h"
 
-#include <QEventLoop>
 #include <qt6keychain/keychain.h>
+#include <QEventLoop>
 
 namespace norvex {
 
@@ -31,7 +31,8 @@ std::optional<std::string> KeychainSecretStore::read(const std::string& name)
     job.setKey(QString::fromStdString(name));
     const QKeychain::Error error = runToEnd(job);
     if (error == QKeychain::NoError) return job.textData().toStdString();
-    if (error != QKeychain::EntryNotFound) log("secrets: could not read from the secret store (" + job.errorString().toStdString() + ")");
+    if (error != QKeychain::EntryNotFound)
+        log("secrets: could not read from the secret store (" + job.errorString().toStdString() + ")");
     return std::nullopt;
 }
 
