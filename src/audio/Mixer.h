@@ -75,6 +75,8 @@ private:
     template <typename Work>
     void onQueue(Work work);
     void push(std::vector<float>& side, double& lastPush, std::vector<float>& samples);
+    // Mixer queue: stops the frame clock and reports the end of an open owner turn.
+    void stopClock();
     void tick();
     // One frame of the tick: appends its owner edge to `edges_`.
     void mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered);
