@@ -22,4 +22,9 @@ std::optional<std::string> QtClipboard::data(const std::string& mimeType) const
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+void QtClipboard::setText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
 }  // namespace norvex

@@ -5,7 +5,7 @@
 
 namespace norvex {
 
-// What the models read from the desktop's clipboard. Main thread.
+// The desktop's clipboard as the models use it. Main thread.
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
@@ -13,6 +13,8 @@ public:
     virtual std::optional<std::string> text() const = 0;
     // The clipboard's data of one MIME type, or nothing when it offers none.
     virtual std::optional<std::string> data(const std::string& mimeType) const = 0;
+    // Replaces whatever the clipboard held by `text` as plain text.
+    virtual void setText(const std::string& text) = 0;
 };
 
 // The application's clipboard through Qt.
@@ -20,6 +22,7 @@ class QtClipboard final : public Clipboard {
 public:
     std::optional<std::string> text() const override;
     std::optional<std::string> data(const std::string& mimeType) const override;
+    void setText(const std::string& text) override;
 };
 
 }  // namespace norvex

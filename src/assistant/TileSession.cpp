@@ -2,9 +2,12 @@
 
 #include "assistant/Clipboard.h"
 #include "assistant/ImageFileChooser.h"
+#include "site/PlainGet.h"
 
 #include <QFile>
 #include <QPointer>
+
+#include <cmath>
 
 namespace norvex {
 
@@ -146,18 +149,13 @@ void TileSession::fetch(const std::string& address, std::function<void(ApiResult
     }
     // Only web addresses are downloaded, whatever the site names.
     const SessionAPI api = api_ ? api_() : SessionAPI{};
-    if (!isValidRequestAddress(address) || !api.connection || !api.connection->http) {
+    auto toResult = [done](HttpResult answer) {
+        if (auto* response = std::get_if<HttpResponse>(&answer)) return done(ApiResult::success(response->body));
+        done(ApiResult::failure(std::get<TransportError>(answer)));
+    };
+    if (!api.connection || !api.connection->http ||
+        !plainGet(*api.connection->http, address, Millis(std::llround(kReadTimeoutSeconds * 1000)), main_, toResult))
         done(ApiResult::failure(ApiError{"Bad address.", 0}));
-        return;
-    }
-    HttpRequest request;
-    request.url = address;
-    api.connection->http->send(std::move(request), [main = main_, done = std::move(done)](HttpResult answer) {
-        ApiResult result = std::holds_alternative<HttpResponse>(answer)
-                               ? ApiResult::success(std::get<HttpResponse>(answer).body)
-                               : ApiResult::failure(std::get<TransportError>(answer));
-        main->post([done, result = std::move(result)] { done(result); });
-    });
 }
 
 void TileSession::show(Json::Value body)

@@ -1,6 +1,8 @@
 #include "site/CaseText.h"
 #include "site/SessionModel.h"
 
+#include <algorithm>
+
 namespace norvex {
 
 namespace {
@@ -38,11 +40,19 @@ AgentCard readCard(const Json::Value& object, const Aliaser& alias)
 
 std::vector<AgentCard> SessionModel::cards() const
 {
+    std::vector<AgentCard> result = researchCards(0);
+    std::reverse(result.begin(), result.end());
+    return result;
+}
+
+std::vector<AgentCard> SessionModel::researchCards(std::size_t first) const
+{
     const auto objects = Json::objects(Json::at(snapshot, "research"));
-    const Aliaser alias(aliases());
     std::vector<AgentCard> result;
-    result.reserve(objects.size());
-    for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+    if (first >= objects.size()) return result;
+    const Aliaser alias(aliases());
+    result.reserve(objects.size() - first);
+    for (auto object = objects.begin() + static_cast<std::ptrdiff_t>(first); object != objects.end(); ++object)
         result.push_back(readCard(**object, alias));
     return result;
 }

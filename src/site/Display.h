@@ -78,4 +78,8 @@ struct Display {
     bool operator==(const Display&) const = default;
 };
 
+// A path segment that stays one segment after the address is parsed: not empty, and without "/",
+// "..", "?", "#", a backslash or "%" (an escaped "/" or ".." would reach the site as another path).
+bool isPlainPathSegment(std::string_view text);
+
 }  // namespace norvex

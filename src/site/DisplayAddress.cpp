@@ -11,14 +11,12 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
     return std::any_of(parts.begin(), parts.end(), [&](std::string_view part) { return text.find(part) != text.npos; });
 }
 
-// A path component that stays one component after the address is parsed. "%" is refused too:
-// an escaped "/" or ".." would otherwise reach the site as a different path.
-bool plainComponent(std::string_view text)
+}  // namespace
+
+bool isPlainPathSegment(std::string_view text)
 {
     return !text.empty() && !containsAny(text, {"/", "..", "?", "#", "\\", "%"});
 }
-
-}  // namespace
 
 std::optional<QUrl> Display::fileURL(const std::string& site, const std::string& token, const std::string& lens,
                                      std::int64_t rev, const std::vector<std::string>& origins)
@@ -26,7 +24,7 @@ std::optional<QUrl> Display::fileURL(const std::string& site, const std::string&
     std::string_view origin = site;
     if (origin.ends_with('/')) origin.remove_suffix(1);
     if (std::find(origins.begin(), origins.end(), origin) == origins.end()) return std::nullopt;
-    if (!plainComponent(token) || !plainComponent(lens) || rev <= 0) return std::nullopt;
+    if (!isPlainPathSegment(token) || !isPlainPathSegment(lens) || rev <= 0) return std::nullopt;
     const std::string address =
         std::string(origin) + "/r/" + token + "/displays/" + lens + "/" + std::to_string(rev) + ".json";
     QUrl url(QString::fromStdString(address), QUrl::StrictMode);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,20 @@ namespace norvex {
 
 // What the session's event stream has said so far: the site's snapshot, kept current by numbered
 // patches, plus final turns, lines still being heard and status. A value owned by the session store
-// and used on the main thread; every view is computed afresh from the stored state.
+// and used on the main thread; every view is computed afresh from the stored state, and the model
+// counts the changes of each view's input so that a reader can re-read only what changed.
 struct SessionModel {
+    // The revision of the latest change of each view's input (final turns are counted one by one).
+    struct Revisions {
+        std::uint64_t partials = 0;
+        std::uint64_t cards = 0;
+        std::uint64_t summary = 0;
+        std::uint64_t displays = 0;
+        std::uint64_t busy = 0;
+        std::uint64_t aliases = 0;
+        bool operator==(const Revisions&) const = default;
+    };
+
     Json::Value snapshot = Json::Value::object();
     std::int64_t patchSeq = -1;               // -1: no usable sync
     std::map<std::int64_t, TurnRow> turnMap;  // never shrinks
@@ -28,14 +41,25 @@ struct SessionModel {
     std::string statusState;
     std::string statusNotice;
 
+    std::uint64_t revision = 0;  // rises with every change of a view's input
+    Revisions changedAt;
+    std::map<std::uint64_t, std::int64_t> turnChanges;    // revision of a final turn's last change → its number
+    std::map<std::int64_t, std::uint64_t> turnRevisions;  // and back
+    std::vector<std::uint64_t> researchChanges;           // per element of the snapshot's "research": its last change
+
     // Applies one event of the stream; unreadable events change nothing (a bad "sync" forgets the
     // sequence). Never fails and logs nothing.
     void apply(std::string_view event, std::string_view data);
 
     // Final turns by number, then the non-empty partial lines by start, numbered -1, -2, ….
     std::vector<TurnRow> turns() const;
+    std::vector<TurnRow> partialRows() const;
     // Newest first.
     std::vector<AgentCard> cards() const;
+    // The cards of the snapshot's research elements from `first` on, oldest first.
+    std::vector<AgentCard> researchCards(std::size_t first) const;
+    // The first research element changed after `revision`; the element count when none was.
+    std::size_t researchChangedAfter(std::uint64_t revision) const;
     // By agent (case-insensitive), then by id.
     std::vector<DisplayMeta> displays() const;
     // Work in progress → when it started.
@@ -58,7 +82,17 @@ private:
     void applyPatch(Json::Value data);
     void applyTurn(const Json::Value& data);
     void applyPartial(const Json::Value& data);
-    void absorbTurns();
+    void keyChanged(const std::string& key, std::size_t first);
+    void absorbTurns(std::size_t first);
+    void absorbTurnsOf(const Json::Value& object);
+    void storeTurn(TurnRow row);
+    void stampResearch(std::size_t first);
+
+    // Absorbing the snapshot's turns again after every patch only touches the rows appended since
+    // the last time and those that "turn" events replaced meanwhile.
+    std::size_t turnsAbsorbed_ = 0;    // the list's length at the last absorption
+    std::size_t turnsNotObjects_ = 0;  // its elements that are not objects: then none is absorbed
+    std::set<std::int64_t> turnsFromEvents_;
 };
 
 }  // namespace norvex

@@ -1,9 +1,9 @@
 #include "site/Display.h"
 #include "site/SessionModelCheck.h"
 #include "site/Translation.h"
-#include "store/AgentDraft.h"
-#include "store/ConnServer.h"
-#include "store/NotesAddress.h"
+#include "store/records/AgentDraft.h"
+#include "store/records/ConnServer.h"
+#include "store/records/NotesAddress.h"
 
 #include <QString>
 

@@ -7,10 +7,11 @@ namespace norvex {
 
 namespace {
 
-void applySet(Json::Value& snapshot, Json::Value* set)
+void applySet(Json::Value& snapshot, Json::Value* set, PatchedKeys& changed)
 {
     if (!set || !set->is_object()) return;
     for (auto& [key, value] : set->items()) {
+        changed[key] = 0;
         if (value.is_null())
             snapshot.erase(key);
         else
@@ -18,7 +19,7 @@ void applySet(Json::Value& snapshot, Json::Value* set)
     }
 }
 
-void applyAppend(Json::Value& snapshot, Json::Value* append)
+void applyAppend(Json::Value& snapshot, Json::Value* append, PatchedKeys& changed)
 {
     if (!append || !append->is_object()) return;
     for (auto& [key, entry] : append->items()) {
@@ -35,13 +36,16 @@ void applyAppend(Json::Value& snapshot, Json::Value* append)
         const auto keep =
             static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), elements.size()));
         elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(keep), elements.end());
+        // A key also set by this patch changed whole.
+        auto [entryChanged, added] = changed.try_emplace(key, keep);
+        if (!added) entryChanged->second = std::min(entryChanged->second, keep);
         for (Json::Value& item : *items) elements.push_back(std::move(item));
     }
 }
 
 }  // namespace
 
-void applyPatchChanges(Json::Value& snapshot, Json::Value& patch)
+PatchedKeys applyPatchChanges(Json::Value& snapshot, Json::Value& patch)
 {
     // The owner may have replaced the snapshot by hand; erasing from a non-object would throw.
     if (!snapshot.is_object()) snapshot = Json::Value::object();
@@ -49,8 +53,10 @@ void applyPatchChanges(Json::Value& snapshot, Json::Value& patch)
         auto found = patch.find(key);
         return found == patch.end() ? nullptr : &*found;
     };
-    applySet(snapshot, member("set"));
-    applyAppend(snapshot, member("append"));
+    PatchedKeys changed;
+    applySet(snapshot, member("set"), changed);
+    applyAppend(snapshot, member("append"), changed);
+    return changed;
 }
 
 }  // namespace norvex

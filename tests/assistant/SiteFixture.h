@@ -19,6 +19,11 @@ public:
     std::optional<std::string> plainText;
     std::map<std::string, std::string> byType;
     std::optional<std::string> text() const override { return plainText; }
+    void setText(const std::string& text) override
+    {
+        byType.clear();
+        plainText = text;
+    }
     std::optional<std::string> data(const std::string& type) const override
     {
         auto found = byType.find(type);

@@ -1,6 +1,7 @@
 // Arbitrary bytes through the event-stream parser into the live model and the display decoder:
 // nothing may crash, and the model's promises must hold whatever arrives.
 #include "site/Display.h"
+#include "site/LiveViews.h"
 #include "site/SSEParser.h"
 #include "site/SessionModel.h"
 
@@ -33,6 +34,18 @@ void readEveryView(const SessionModel& model)
     (void)model.summary();
 }
 
+// The copies kept current change by change must equal what a full reading gives.
+void checkLiveViews(LiveViews& views, const SessionModel& model)
+{
+    views.update(model);
+    require(views.turns() == model.turns());
+    require(views.cards() == model.cards());
+    require(views.summary() == model.summary());
+    require(views.displays() == model.displays());
+    require(views.busy() == model.busy());
+    require(views.aliases() == model.aliases());
+}
+
 void decodeDisplay(std::string_view bytes, const AliasMap& aliases)
 {
     const auto display = Display::decode(bytes);
@@ -62,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view stream(reinterpret_cast<const char*>(bytes) + 1, size - 1);
 
     SessionModel model;
+    LiveViews views;
     SSEParser parser;
     for (std::size_t offset = 0; offset < stream.size(); offset += slice) {
         for (const auto& event : parser.feed(stream.substr(offset, slice))) {
@@ -69,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             model.apply(event.event, event.data);
             require(!wasFinished || model.finished);
             readEveryView(model);
+            checkLiveViews(views, model);
             decodeDisplay(event.data, model.aliases());
             checkImageAddress(event.data);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -59,15 +60,43 @@ public:
     }
 
     // Answers the oldest held request.
-    void answer(HttpResult result)
+    void answer(HttpResult result) { answerAt(0, std::move(result)); }
+    // Answers the held request at `index` (0 is the oldest), so answers can come in any order.
+    void answerAt(size_t index, HttpResult result)
     {
         Pending next;
         {
             std::lock_guard<std::mutex> guard(mutex_);
-            next = std::move(pending_.front());
-            pending_.pop_front();
+            next = std::move(pending_.at(index));
+            pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(index));
         }
         next.done(std::move(result));
+    }
+    // The held requests, oldest first.
+    std::vector<HttpRequest> pendingRequests() const
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        std::vector<HttpRequest> waiting;
+        for (const Pending& pending : pending_) waiting.push_back(pending.request);
+        return waiting;
+    }
+
+    // Answers the oldest held request for "METHOD url", in whatever order the test likes; false
+    // when none is held.
+    bool answer(const std::string& method, const std::string& url, HttpResult result)
+    {
+        Pending next;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            const auto found = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& held) {
+                return held.request.method == method && held.request.url == url;
+            });
+            if (found == pending_.end()) return false;
+            next = std::move(*found);
+            pending_.erase(found);
+        }
+        next.done(std::move(result));
+        return true;
     }
 
     std::vector<HttpRequest> requests() const

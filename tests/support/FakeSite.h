@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,24 @@ public:
     // Replies for "METHOD path" (path with its query), used in order; the last one repeats.
     // Anything unscripted gets 404 "Not found.".
     void reply(const std::string& method, const std::string& target, Reply reply);
+    // Replies to "METHOD target" computed from each request, in place of the scripted ones. The
+    // function runs on the fake site's thread.
+    using Responder = std::function<Reply(const Request&)>;
+    void respond(const std::string& method, const std::string& target, Responder responder);
+
+    // From now on, requests to "METHOD target" wait unanswered until the test releases them, in
+    // any order. Each keeps the reply it drew on arrival (scripted or computed).
+    void hold(const std::string& method, const std::string& target);
+    struct Held {
+        int id = 0;
+        Request request;
+    };
+    std::vector<Held> held() const;  // those still waiting, in arrival order
+    std::vector<Held> held(const std::string& method, const std::string& target) const;
+    // Answers a held request with the reply it drew, or with `reply`. An unknown id does nothing.
+    void release(int id);
+    void release(int id, Reply reply);
+
     // Writes bytes to every open event stream of `target`.
     void push(const std::string& target, const std::string& bytes);
     // Ends every open event stream of `target` (a dropped connection, as the client sees it).
@@ -121,6 +141,10 @@ public:
 
 private:
     friend class FakeSiteServer;
+    // Server thread: records the request as held when its key is held; its id, else 0.
+    int holdIfAsked(const Request& request);
+    void releaseHeld(int id, std::optional<Reply> reply);
+
     std::unique_ptr<SerialQueue> thread_;
     FakeSiteServer* server_ = nullptr;  // lives on thread_
     std::string origin_;
@@ -134,6 +158,10 @@ private:
     std::map<std::string, std::string> greetings_;
     std::condition_variable resume_;
     bool paused_ = false;
+    std::map<std::string, Responder> responders_;
+    std::set<std::string> holding_;
+    std::vector<Held> held_;
+    int nextHeldId_ = 1;
 };
 
 }  // namespace norvex::test

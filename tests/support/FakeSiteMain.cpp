@@ -1,6 +1,7 @@
 // The fake site as a program: serves one session so the recorder can be tried by hand.
 //   norvex-fake-site [PORT [TOKEN]]
 #include "support/FakeSite.h"
+#include "support/FakeSiteSessionStore.h"
 #include "support/TestCertificates.h"
 
 #include <QCoreApplication>
@@ -25,10 +26,15 @@ int main(int argc, char** argv)
     const std::string live = "/api/live/" + token;
     site.greet(live + "/audio", R"({"type":"ready"})");
     FakeSite::Reply events = FakeSite::Reply::events(
-        {": hello\n\n", "data: {\"turns\":[],\"research\":[]}\n\n", "event: sync\ndata: {\"patchSeq\":0}\n\n"}, true);
+        {": hello\n\n",
+         "data: {\"turns\":[],\"research\":[],\"displays\":{\"d1\":{\"agent\":\"Researcher\",\"title\":\"Findings\","
+         "\"rev\":2,\"turn\":2}}}\n\n",
+         "event: sync\ndata: {\"patchSeq\":0}\n\n"},
+        true);
     events.keepAliveEvery = std::chrono::milliseconds(15000);
     site.reply("GET", live + "/events", events);
     site.reply("POST", live + "/mic-speech", FakeSite::Reply::text(204, "", "text/plain"));
+    norvex::test::serveSessionStore(site, token);
 
     std::printf("origin:   %s\n", site.origin().c_str());
     std::printf("page:     %s/r/%s\n", site.origin().c_str(), token.c_str());

@@ -143,9 +143,41 @@ FakeSite::Reply FakeSiteServer::replyFor(const std::string& key)
     return reply;
 }
 
+FakeSite::Reply FakeSiteServer::replyTo(const FakeSite::Request& request)
+{
+    const std::string key = request.method + " " + request.target;
+    FakeSite::Responder responder;
+    {
+        std::lock_guard<std::mutex> guard(site_.mutex_);
+        if (auto found = site_.responders_.find(key); found != site_.responders_.end()) responder = found->second;
+    }
+    // Outside the lock: a responder may ask the site for anything.
+    return responder ? responder(request) : replyFor(key);
+}
+
 void FakeSiteServer::answer(QSslSocket* socket, const FakeSite::Request& request)
 {
-    const FakeSite::Reply reply = replyFor(request.method + " " + request.target);
+    FakeSite::Reply reply = replyTo(request);
+    if (const int heldId = site_.holdIfAsked(request)) {
+        parked_[heldId] = Parked{socket, request.target, std::move(reply)};
+        return;
+    }
+    send(socket, request.target, reply);
+}
+
+void FakeSiteServer::release(int id, std::optional<FakeSite::Reply> reply)
+{
+    auto found = parked_.find(id);
+    if (found == parked_.end()) return;
+    Parked parked = std::move(found->second);
+    parked_.erase(found);
+    // A client that gave up meanwhile has closed the connection.
+    if (!parked.socket || parked.socket->state() != QAbstractSocket::ConnectedState) return;
+    send(parked.socket, parked.target, reply ? *reply : parked.reply);
+}
+
+void FakeSiteServer::send(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply)
+{
     switch (reply.fault) {
         case FakeSite::Fault::stall:
             return;
@@ -161,7 +193,7 @@ void FakeSiteServer::answer(QSslSocket* socket, const FakeSite::Request& request
             break;
     }
     if (reply.stream) {
-        writeStream(socket, request.target, reply);
+        writeStream(socket, target, reply);
         return;
     }
     socket->write(head(reply, true) + QByteArray::fromStdString(reply.body));

@@ -8,6 +8,8 @@
 #include <QWebSocketServer>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     void sendText(const std::string& path, const std::string& text);
     void closeSockets(const std::string& path, int code, const std::string& reason);
     int openStreamCount(const std::string& target) const;
+    // Answers a held request, with the reply it drew on arrival unless another is given.
+    void release(int id, std::optional<FakeSite::Reply> reply);
 
 private:
     struct Stream {
@@ -44,17 +48,25 @@ private:
     void acceptConnections();
     void readRequest(QSslSocket* socket);
     void answer(QSslSocket* socket, const FakeSite::Request& request);
+    void send(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next, bool keepOpen,
                      std::string target);
     void acceptWebSocket();
     FakeSite::Reply replyFor(const std::string& key);
+    FakeSite::Reply replyTo(const FakeSite::Request& request);
 
     FakeSite& site_;
     QSslServer http_;
     QWebSocketServer webSockets_;
     std::vector<Stream> streams_;
     std::vector<WebSocketEntry> webSocketList_;
+    struct Parked {
+        QPointer<QSslSocket> socket;
+        std::string target;
+        FakeSite::Reply reply;
+    };
+    std::map<int, Parked> parked_;  // held requests by id
 };
 
 }  // namespace norvex::test

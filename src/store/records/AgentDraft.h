@@ -29,6 +29,8 @@ struct AgentDraft {
 
     // Turns one tool of a server on or off; a pick left without tools goes away.
     void pick(const std::string& server, const std::string& tool, bool on);
+    // Whether the server's pick holds the tool.
+    bool picked(const std::string& server, const std::string& tool) const;
 
     // The agent object as the site takes it.
     Json::Value json() const;

@@ -1,4 +1,4 @@
-#include "store/NotesAddress.h"
+#include "store/records/NotesAddress.h"
 
 namespace norvex {
 

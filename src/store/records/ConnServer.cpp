@@ -1,4 +1,4 @@
-#include "store/ConnServer.h"
+#include "store/records/ConnServer.h"
 
 namespace norvex {
 

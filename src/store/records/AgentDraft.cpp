@@ -1,4 +1,4 @@
-#include "store/AgentDraft.h"
+#include "store/records/AgentDraft.h"
 
 #include <QString>
 
@@ -11,6 +11,13 @@ namespace {
 std::string trimmed(const std::string& text)
 {
     return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// The first pick of `server`, or the end; works on const and mutable lists alike.
+template <typename Picks>
+auto firstPickOf(Picks& connected, const std::string& server)
+{
+    return std::find_if(connected.begin(), connected.end(), [&](const ConnPick& p) { return p.server == server; });
 }
 
 }  // namespace
@@ -31,8 +38,7 @@ AgentDraft::AgentDraft(const Json::Value& agent)
 
 void AgentDraft::pick(const std::string& server, const std::string& tool, bool on)
 {
-    auto entry =
-        std::find_if(connected.begin(), connected.end(), [&](const ConnPick& p) { return p.server == server; });
+    auto entry = firstPickOf(connected, server);
     if (entry == connected.end()) {
         if (on) connected.push_back({server, {tool}});
         return;
@@ -43,16 +49,22 @@ void AgentDraft::pick(const std::string& server, const std::string& tool, bool o
     if (entry->tools.empty()) connected.erase(entry);
 }
 
+bool AgentDraft::picked(const std::string& server, const std::string& tool) const
+{
+    auto entry = firstPickOf(connected, server);
+    return entry != connected.end() && std::find(entry->tools.begin(), entry->tools.end(), tool) != entry->tools.end();
+}
+
 Json::Value AgentDraft::json() const
 {
     Json::Value agent = {
         {"name", trimmed(name)}, {"instructions", trimmed(instructions)}, {"pace", pace}, {"web", web}};
     if (!model.empty()) agent["model"] = model;
-    if (!connected.empty()) {
-        Json::Value picks = Json::Value::array();
-        for (const ConnPick& pick : connected) picks.push_back({{"server", pick.server}, {"tools", pick.tools}});
-        agent["connected"] = std::move(picks);
-    }
+    // A pick set by hand without tools says nothing; the site gets only picks that hold a tool.
+    Json::Value picks = Json::Value::array();
+    for (const ConnPick& pick : connected)
+        if (!pick.tools.empty()) picks.push_back({{"server", pick.server}, {"tools", pick.tools}});
+    if (!picks.empty()) agent["connected"] = std::move(picks);
     return agent;
 }
 

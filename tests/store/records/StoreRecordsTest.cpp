@@ -1,6 +1,6 @@
-#include "store/AgentDraft.h"
-#include "store/ConnServer.h"
-#include "store/NotesAddress.h"
+#include "store/records/AgentDraft.h"
+#include "store/records/ConnServer.h"
+#include "store/records/NotesAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvex {
+
+// The microphone as the app reports it.
+struct MicState {
+    enum class Kind { silent, off, working, retrying };
+
+    Kind kind = Kind::off;
+    std::vector<std::string> users;  // silent only: the other applications that use the microphone
+    bool canReset = false;           // silent only: resetting the microphone permission is offered
+
+    static MicState silent(std::vector<std::string> users, bool canReset)
+    {
+        return {Kind::silent, std::move(users), canReset};
+    }
+    static MicState off() { return {}; }
+    static MicState working() { return {Kind::working, {}, false}; }
+    static MicState retrying() { return {Kind::retrying, {}, false}; }
+
+    // The footer's microphone line; nothing while no capture runs.
+    std::optional<std::string> line() const;
+
+    // The users and the reset offer belong to the silent state only.
+    bool operator==(const MicState& other) const
+    {
+        if (kind != other.kind) return false;
+        return kind != Kind::silent || (users == other.users && canReset == other.canReset);
+    }
+};
+
+}  // namespace norvex

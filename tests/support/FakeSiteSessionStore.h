@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/FakeSite.h"
+
+#include <string>
+
+namespace norvex::test {
+
+// Answers of the session store's endpoints, computed from the request.
+
+// The agents PUT: the list sent, as {"agents": …}; an agent sent without an "id" gets one that no
+// other agent of the list has.
+FakeSite::Reply agentsSavedReply(const FakeSite::Request& request);
+
+// The translation POST: every turn asked, as "<lang>: turn <n>".
+FakeSite::Reply translatedReply(const FakeSite::Request& request);
+
+// The design POST: an agent whose instructions are the words sent.
+FakeSite::Reply designedReply(const FakeSite::Request& request);
+
+// Default answers for every endpoint of one session's store, so that its window can be tried by
+// hand: the account's settings and the session's agents keep what is saved to them.
+void serveSessionStore(FakeSite& site, const std::string& token);
+
+}  // namespace norvex::test
