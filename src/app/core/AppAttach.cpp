@@ -100,8 +100,8 @@ bool App::attach(const std::string& page, bool open, bool video)
     if (recording.session) recording.session->close();
     const bool windowWasShowing = deps_.desktop->hideWindows();
     const bool keyStored = deps_.site->deviceKey && deps_.site->deviceKey->current().has_value();
-    const SessionInfo info{page, link->site(), link->token(), claim, open && !start.claimKey && keyStored,
-                           *recording.started};
+    const SessionInfo info{QUrl(QString::fromStdString(page)), link->site(), link->token(), claim,
+                           open && !start.claimKey && keyStored, *recording.started};
     std::shared_ptr<AppStore> store = deps_.stores->makeSession(info, account.account);
     wire(*store);
     store->setOnOwned(weakly([](App& app) { app.state_.start.claimKey.reset(); }));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/StoreRecords.h"
+#include "store/MenuAction.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/AppCapture.h"
-#include "app/core/StoreRecords.h"
+#include "store/MicState.h"
 #include "util/Scheduler.h"
 
 #include <chrono>

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/core/StoreRecords.h"
+#include "store/MenuAction.h"
+#include "store/Prefs.h"
+#include "store/SessionInfo.h"
+#include "store/SessionStore.h"
 
 #include <functional>
 #include <memory>
@@ -8,6 +11,8 @@
 #include <string>
 
 namespace norvex {
+
+using Rec = SessionStore::Rec;
 
 // What the window asks of the app. Each runs on the main thread.
 struct StoreCallbacks {

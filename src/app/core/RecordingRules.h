@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/StoreRecords.h"
+#include "store/Prefs.h"
 
 #include <chrono>
 #include <optional>
