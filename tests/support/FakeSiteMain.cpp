@@ -1,6 +1,7 @@
 // The fake site as a program: serves one session so the recorder can be tried by hand.
 //   norvex-fake-site [PORT [TOKEN]]
 #include "support/FakeSite.h"
+#include "support/FakeSiteSession.h"
 #include "support/FakeSiteSessionStore.h"
 #include "support/TestCertificates.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     site.reply("GET", live + "/events", events);
     site.reply("POST", live + "/mic-speech", FakeSite::Reply::text(204, "", "text/plain"));
     norvex::test::serveSessionStore(site, token);
+    norvex::test::answerStart(site, {token});
 
     std::printf("origin:   %s\n", site.origin().c_str());
     std::printf("page:     %s/r/%s\n", site.origin().c_str(), token.c_str());
