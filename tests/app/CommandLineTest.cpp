@@ -43,3 +43,11 @@ TEST(CommandLine, SecondsFallBackWhenUnreadable)
     EXPECT_EQ(probeSeconds({"--probe", "2.5"}), 2.5);
     EXPECT_EQ(probeSeconds({"4", "--probe"}), 6);
 }
+
+TEST(CommandLine, TheAutostartEntryMarksALoginLaunch)
+{
+    EXPECT_TRUE(isLoginLaunch({"--login-item"}));
+    EXPECT_EQ(chooseMode({"--login-item"}), Mode::Normal);
+    EXPECT_FALSE(isLoginLaunch({}));
+    EXPECT_FALSE(isLoginLaunch({"--probe"}));
+}

@@ -23,7 +23,7 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 // The attached recording (attach, pause, stop).
 struct RecordingFields {
-    std::shared_ptr<SessionLink> link;
+    std::shared_ptr<SessionLink> link;  // written by the App alone: its voice handler follows it
     bool paused = false;
     bool micMuted = false;
     bool warned = false;
