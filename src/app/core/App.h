@@ -62,6 +62,8 @@ public:
     void restartSoon(const std::string& reason);
     void watchDevices();
     void startPreRoll();
+    // A running pre-roll without a session stops, and what it held is dropped for `reason`.
+    void endPreRoll(const std::string& reason);
 
     // Preferences and the stores.
     Prefs currentPrefs();
@@ -90,6 +92,8 @@ private:
     void linkReady(const std::shared_ptr<SessionLink>& link);
     void checkCapture();
     void runRestart(const std::string& reason);
+    // Ends the session's video: finished for upload, or thrown away.
+    void endVideo(bool keep);
     void finishDiscard(const std::shared_ptr<SessionLink>& link, const std::optional<std::string>& failure);
     bool linked() const { return state_.recording.link != nullptr; }
 

@@ -71,14 +71,13 @@ bool App::attach(const std::string& page, bool open, bool video)
     const auto& account = state_.account;
     const bool named = account.account && !account.account->empty() && account.accountName;
     recording.ownerSpeech = std::make_shared<OwnerSpeech>(SessionAPI{link->site(), link->token(), claim, deps_.site},
-                                                          named ? *account.accountName : "You",
-                                                          deps_.ownerSpeechQueue);
+                                                          named ? *account.accountName : "You", deps_.ownerSpeechQueue);
     link->open();
 
     std::string attached = "attached to " + hostOf(page);
     if (kept) {
-        const double heldSeconds = static_cast<double>(deps_.preRoll->held().bytes) /
-                                   static_cast<double>(PreRoll::bytesPerSecond());
+        const double heldSeconds =
+            static_cast<double>(deps_.preRoll->held().bytes) / static_cast<double>(PreRoll::bytesPerSecond());
         log(attached + "; " + formatFixed(heldSeconds, 1) + " s heard before it are held for it");
     } else {
         log(attached);
@@ -91,25 +90,25 @@ bool App::attach(const std::string& page, bool open, bool video)
     if (video) startVideo();
     recording.started = deps_.preRoll->held().oldestStart.value_or(deps_.clock->wallNow());
     recording.clock.cancel();
-    recording.clock = deps_.main->every(kRedrawInterval, kRedrawInterval, kRedrawLeeway,
-                                        weakly([](App& app) { app.render(); }));
+    recording.clock =
+        deps_.main->every(kRedrawInterval, kRedrawInterval, kRedrawLeeway, weakly([](App& app) { app.render(); }));
     recording.watchdog.cancel();
     recording.watchdog = deps_.main->every(kWatchdogInterval, kWatchdogInterval, kWatchdogLeeway,
                                            weakly([](App& app) { app.checkCapture(); }));
 
     if (recording.session) recording.session->close();
-    const bool windowWasShowing = deps_.desktop->hideWindows();
+    const bool windowWasShowing = deps_.seams.desktop->hideWindows();
     const bool keyStored = deps_.site->deviceKey && deps_.site->deviceKey->current().has_value();
-    const SessionInfo info{QUrl(QString::fromStdString(page)), link->site(), link->token(), claim,
+    const SessionInfo info{QUrl(QString::fromStdString(page)),   link->site(),      link->token(), claim,
                            open && !start.claimKey && keyStored, *recording.started};
-    std::shared_ptr<AppStore> store = deps_.stores->makeSession(info, account.account);
+    std::shared_ptr<AppStore> store = deps_.seams.stores->makeSession(info, account.account);
     wire(*store);
     store->setOnOwned(weakly([](App& app) { app.state_.start.claimKey.reset(); }));
     store->start();
     recording.session = store;
-    deps_.desktop->makeSessionWindow(store);
+    deps_.seams.desktop->makeSessionWindow(store);
     render();
-    if (deps_.defaults->switchOn("showWindow") || windowWasShowing) deps_.desktop->showSessionWindow();
+    if (deps_.defaults->switchOn("showWindow") || windowWasShowing) deps_.seams.desktop->showSessionWindow();
     store->saveToAccount();
     return true;
 }
@@ -117,18 +116,16 @@ bool App::attach(const std::string& page, bool open, bool video)
 void App::watchLinkCallbacks(const std::shared_ptr<SessionLink>& link)
 {
     const std::weak_ptr<App> app = weak_from_this();
-    link->onEnded = whileCurrent<const std::string&>(app, link, [](App& self, const std::string& reason) {
-        self.ended(reason);
-    });
+    link->onEnded =
+        whileCurrent<const std::string&>(app, link, [](App& self, const std::string& reason) { self.ended(reason); });
     link->onWarning = whileCurrent<const std::string&>(app, link, [](App& self, const std::string& text) {
         self.state_.recording.warned = true;
         self.state_.recording.note = text;
         self.render();
-        self.deps_.desktop->notify("Recording stops in 5 minutes", text);
+        self.deps_.seams.desktop->notify("Recording stops in 5 minutes", text);
     });
-    link->onBot = whileCurrent<const std::string&>(app, link, [](App& self, const std::string& bot) {
-        self.deps_.desktop->askBotJoined(bot);
-    });
+    link->onBot = whileCurrent<const std::string&>(
+        app, link, [](App& self, const std::string& bot) { self.deps_.seams.desktop->askBotJoined(bot); });
     link->onControl = whileCurrent<const std::string&>(app, link, [](App& self, const std::string& kind) {
         if (kind == "pause") {
             self.pause(true);
@@ -195,19 +192,19 @@ void App::ended(const std::string& reason)
     state_.recording.note = endNote(reason);
     render();
     if (reason.find("limit") != std::string::npos)
-        deps_.desktop->notify("Recording stopped", reason + " Click the norvex icon to start a new session.");
+        deps_.seams.desktop->notify("Recording stopped", reason + " Click the norvex icon to start a new session.");
 }
 
 void App::startScreens()
 {
     RecordingFields& recording = state_.recording;
     if (!deps_.defaults->switchOn("keyScreens") || recording.screens || !linked()) return;
-    if (!deps_.desktop->mayCaptureScreen()) {
+    if (!deps_.seams.desktop->mayCaptureScreen()) {
         log("key screens: not captured, Screen Recording is not allowed for norvex (the audio is recorded as usual)");
         return;
     }
-    recording.screens = deps_.capture->makeKeyScreens(recording.link->screen());
-    recording.screens->start(deps_.capture->scan().call, recording.paused);
+    recording.screens = deps_.seams.capture->makeKeyScreens(recording.link->screen());
+    recording.screens->start(deps_.seams.capture->scan().call, recording.paused);
 }
 
 void App::startVideo()
@@ -215,19 +212,20 @@ void App::startVideo()
     RecordingFields& recording = state_.recording;
     if (recording.video || !linked()) return;
     recording.videoWanted = true;
-    if (!deps_.desktop->mayCaptureScreen()) {
+    if (!deps_.seams.desktop->mayCaptureScreen()) {
         log("video: not recorded, Screen Recording is not allowed for norvex (the audio is recorded as usual)");
         return;
     }
-    std::shared_ptr<VideoControl> video = deps_.capture->makeVideo(recording.link->site(), recording.link->token());
-    video->setOnApp([weakApp = weak_from_this(), weakVideo = std::weak_ptr<VideoControl>(video)](
-                        const std::optional<std::string>& name) {
+    std::shared_ptr<VideoControl> video =
+        deps_.seams.capture->makeVideo(recording.link->site(), recording.link->token());
+    video->setOnApp([weakApp = weak_from_this(),
+                     weakVideo = std::weak_ptr<VideoControl>(video)](const std::optional<std::string>& name) {
         auto app = weakApp.lock();
         auto current = weakVideo.lock();
         if (app && current && app->state_.recording.video == current) app->state_.recording.videoApp = name;
     });
     recording.video = video;
-    video->start(deps_.capture->scan().call, recording.paused);
+    video->start(deps_.seams.capture->scan().call, recording.paused);
 }
 
 }  // namespace norvex

@@ -28,8 +28,21 @@ class TerminationNotice;
 class VoicePlayer;
 struct SiteConnection;
 
+// What the app reaches beyond the audio engine and the site.
+struct AppSeams {
+    std::shared_ptr<AppStores> stores;
+    std::shared_ptr<AppCapture> capture;
+    std::shared_ptr<AppDesktop> desktop;
+    std::function<void()> showVoiceAgentWindow;
+    // Leaves the main loop; whoever runs it then calls App::willTerminate().
+    std::function<void()> endProcess;
+    std::optional<std::string> shortVersion;
+    std::optional<std::string> buildVersion;
+};
+
 // What the app is built from: the Linux backends in the program, fakes in tests.
 struct AppDependencies {
+    AppSeams seams;
     std::shared_ptr<Scheduler> main;
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<Mixer> mixer;
@@ -46,14 +59,6 @@ struct AppDependencies {
     std::shared_ptr<Defaults> defaults;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<TerminationNotice> termination;
-    std::shared_ptr<AppStores> stores;
-    std::shared_ptr<AppCapture> capture;
-    std::shared_ptr<AppDesktop> desktop;
-    std::function<void()> showVoiceAgentWindow;
-    // Leaves the main loop; whoever runs it then calls App::willTerminate().
-    std::function<void()> endProcess;
-    std::optional<std::string> shortVersion;
-    std::optional<std::string> buildVersion;
     // For the start request's title and time zone.
     QLocale locale = QLocale::system();
     QTimeZone timeZone = QTimeZone::systemTimeZone();

@@ -37,7 +37,7 @@ void App::reset()
 {
     RecordingFields& recording = state_.recording;
     StartFields& start = state_.start;
-    if (start.countdown) deps_.desktop->stopCountdown();
+    if (start.countdown) deps_.seams.desktop->stopCountdown();
     player()->stop();
     recording.warned = false;
     recording.paused = false;
@@ -45,9 +45,9 @@ void App::reset()
     start.callGoneSince.reset();
     if (start.finishCountdown) {
         start.finishCountdown.reset();
-        deps_.desktop->removeNotification("callEnd");
+        deps_.seams.desktop->removeNotification("callEnd");
     }
-    if (auto call = deps_.capture->scan().call) start.skipped = call->bundle;
+    if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
     start.callSince.reset();
     recording.watchdog.cancel();
     recording.watchdog = TimerHandle();
@@ -66,15 +66,25 @@ void App::reset()
         recording.screens->stop();
         recording.screens.reset();
     }
+    endVideo(true);
+    recording.clock.cancel();
+    recording.clock = TimerHandle();
+    recording.started.reset();
+}
+
+void App::endVideo(bool keep)
+{
+    RecordingFields& recording = state_.recording;
     if (recording.video) {
-        recording.video->finish();
+        if (keep) {
+            recording.video->finish();
+        } else {
+            recording.video->discard();
+        }
         recording.video.reset();
     }
     recording.videoApp.reset();
     recording.videoWanted = false;
-    recording.clock.cancel();
-    recording.clock = TimerHandle();
-    recording.started.reset();
 }
 
 void App::pause(bool fromServer)
@@ -132,12 +142,7 @@ void App::discardSession()
     setLink(nullptr);
     // Edges not yet posted belong to a session that is going away.
     recording.ownerSpeech.reset();
-    if (recording.video) {
-        recording.video->discard();
-        recording.video.reset();
-    }
-    recording.videoApp.reset();
-    recording.videoWanted = false;
+    endVideo(false);
     reset();
     if (recording.session) {
         recording.session->close();
@@ -163,8 +168,8 @@ void App::finishDiscard(const std::shared_ptr<SessionLink>& link, const std::opt
     // Kept on the site: it is ended normally instead, so the site still finishes it.
     link->finish();
     state_.recording.note = "The session could not be deleted: " + *failure;
-    deps_.desktop->notify("norvex kept the session",
-                          "It could not be deleted (" + *failure + "). It was stopped; delete it from its page.");
+    deps_.seams.desktop->notify("norvex kept the session",
+                                "It could not be deleted (" + *failure + "). It was stopped; delete it from its page.");
     render();
 }
 

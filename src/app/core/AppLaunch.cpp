@@ -24,13 +24,13 @@ constexpr std::chrono::seconds kLongestCloseWait{10};
 
 void App::launch(bool atLogin)
 {
-    log("started, version " + deps_.buildVersion.value_or("?"));
-    deps_.desktop->checkAccount();
-    deps_.capture->sendLeftovers();
+    log("started, version " + deps_.seams.buildVersion.value_or("?"));
+    deps_.seams.desktop->checkAccount();
+    deps_.seams.capture->sendLeftovers();
     logUncaughtExceptions();
     deps_.termination->watch(weakly([](App& app) {
         log("quitting: the Mac is logging out, restarting or shutting down");
-        app.deps_.endProcess();
+        app.deps_.seams.endProcess();
     }));
     deps_.defaults->remove("mic");
     deps_.defaults->remove("echo");
@@ -48,20 +48,20 @@ void App::launch(bool atLogin)
         [preRoll](bool speaking, Mixer::WallTime at) { preRoll->routeSpeech(speaking, at); },
         [main, weak = weak_from_this()](bool silent) {
             main->post([weak, silent] {
-                if (auto app = weak.lock()) app->deps_.desktop->setMicSilent(silent);
+                if (auto app = weak.lock()) app->deps_.seams.desktop->setMicSilent(silent);
             });
         },
         [voice, clock] { return voice->buffer().recentLevel(0.3, 0.5, JitterBuffer::monotonicNanos(*clock)); },
     });
 
     watchDevices();
-    deps_.desktop->registerNotifications();
-    if (deps_.defaults->switchOn("autoRecord")) deps_.desktop->askNotificationPermission(true);
+    deps_.seams.desktop->registerNotifications();
+    if (deps_.defaults->switchOn("autoRecord")) deps_.seams.desktop->askNotificationPermission(true);
     state_.calls.callWatch = deps_.main->every(kCallWatchInterval, kCallWatchInterval, kCallWatchLeeway,
-                                               weakly([](App& app) { app.deps_.desktop->watchCalls(); }));
-    deps_.desktop->showStatusItem();
+                                               weakly([](App& app) { app.deps_.seams.desktop->watchCalls(); }));
+    deps_.seams.desktop->showStatusItem();
     render();
-    if (!atLogin) deps_.desktop->openWindow();
+    if (!atLogin) deps_.seams.desktop->openWindow();
 }
 
 std::shared_ptr<VoicePlayer> App::player()
@@ -86,7 +86,7 @@ void App::quit()
 {
     log("quit from the menu");
     if (!linked()) {
-        deps_.main->post(weakly([](App& app) { app.deps_.endProcess(); }));
+        deps_.main->post(weakly([](App& app) { app.deps_.seams.endProcess(); }));
         return;
     }
     const std::weak_ptr<SessionLink> closing = state_.recording.link;
@@ -96,24 +96,24 @@ void App::quit()
     const auto deadline = deps_.clock->monotonicNow() + kLongestCloseWait;
     auto poll = std::make_shared<TimerHandle>();
     *poll = deps_.main->every(kQuitPoll, kQuitPoll, Millis(0), weakly([closing, deadline, poll](App& app) {
-        if (!closing.expired() && app.deps_.clock->monotonicNow() < deadline) return;
-        poll->cancel();
-        app.deps_.endProcess();
-    }));
+                                  if (!closing.expired() && app.deps_.clock->monotonicNow() < deadline) return;
+                                  poll->cancel();
+                                  app.deps_.seams.endProcess();
+                              }));
 }
 
 void App::willTerminate()
 {
     log(linked() ? "exiting while recording (the session is stopped)" : "exiting");
     if (state_.recording.video) state_.recording.video->finish();
-    deps_.capture->waitForVideoQueue();
+    deps_.seams.capture->waitForVideoQueue();
 }
 
 void App::reopen()
 {
     log("opened again while running: showing the window");
-    deps_.desktop->activate();
-    deps_.desktop->openWindow();
+    deps_.seams.desktop->activate();
+    deps_.seams.desktop->openWindow();
 }
 
 }  // namespace norvex

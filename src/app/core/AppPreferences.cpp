@@ -32,11 +32,12 @@ Prefs App::currentPrefs()
     view.keepVideo = account.keepVideo;
     view.videoWanted = state_.recording.videoWanted;
     // Asked only when the answer is shown.
-    if (view.keyScreens || view.videoWanted) view.screenRecordingAllowed = deps_.capture->screenRecordingAllowed();
-    if (view.keyScreens) view.accessibilityTrusted = deps_.capture->accessibilityTrusted();
+    if (view.keyScreens || view.videoWanted)
+        view.screenRecordingAllowed = deps_.seams.capture->screenRecordingAllowed();
+    if (view.keyScreens) view.accessibilityTrusted = deps_.seams.capture->accessibilityTrusted();
     view.firstOrigin = ORIGINS[0];
-    view.shortVersion = deps_.shortVersion;
-    view.buildVersion = deps_.buildVersion;
+    view.shortVersion = deps_.seams.shortVersion;
+    view.buildVersion = deps_.seams.buildVersion;
     view.voiceEnabled = account.voiceEnabled;
     view.account = account.account;
     view.note = state_.recording.note;
@@ -60,9 +61,9 @@ void App::pushPrefs()
 void App::wire(AppStore& store)
 {
     StoreCallbacks callbacks;
-    callbacks.onSignIn = weakly([](App& app) { app.deps_.desktop->signIn(); });
-    callbacks.onSignOut = weakly([](App& app) { app.deps_.desktop->signOut(); });
-    callbacks.onOpenBrowser = weakly([](App& app) { app.deps_.desktop->openSession(); });
+    callbacks.onSignIn = weakly([](App& app) { app.deps_.seams.desktop->signIn(); });
+    callbacks.onSignOut = weakly([](App& app) { app.deps_.seams.desktop->signOut(); });
+    callbacks.onOpenBrowser = weakly([](App& app) { app.deps_.seams.desktop->openSession(); });
     callbacks.onStart = weakly([](App& app) {
         if (!app.linked() && !app.state_.start.starting) app.start("Meeting", false);
     });
@@ -77,17 +78,17 @@ void App::wire(AppStore& store)
         if (!app) return;
         switch (action) {
             case MenuAction::openSite:
-                app->deps_.desktop->openInBrowser(ORIGINS[0]);
+                app->deps_.seams.desktop->openInBrowser(ORIGINS[0]);
                 return;
             case MenuAction::dismissMic:
                 app->state_.capture.micDismissed = true;
                 app->render();
                 return;
             case MenuAction::voiceAgent:
-                if (app->deps_.showVoiceAgentWindow) app->deps_.showVoiceAgentWindow();
+                if (app->deps_.seams.showVoiceAgentWindow) app->deps_.seams.showVoiceAgentWindow();
                 return;
             default:
-                app->deps_.desktop->menuAction(action);
+                app->deps_.seams.desktop->menuAction(action);
                 return;
         }
     };
@@ -109,7 +110,7 @@ void App::setPref(Pref pref, bool value)
             if (value != defaults.switchOn("showWindow")) toggleShowWindow();
             break;
         case Pref::keyScreens:
-            if (value != defaults.switchOn("keyScreens")) deps_.desktop->toggleKeyScreens();
+            if (value != defaults.switchOn("keyScreens")) deps_.seams.desktop->toggleKeyScreens();
             break;
         case Pref::keepAudio:
             // The store has already saved it on the site.
@@ -134,8 +135,8 @@ void App::toggleAutoRecord()
 {
     const bool on = !deps_.defaults->switchOn("autoRecord");
     deps_.defaults->set("autoRecord", on);
-    if (!on && state_.start.countdown) deps_.desktop->stopCountdown();
-    if (on) deps_.desktop->askNotificationPermission(false);
+    if (!on && state_.start.countdown) deps_.seams.desktop->stopCountdown();
+    if (on) deps_.seams.desktop->askNotificationPermission(false);
     log(std::string("record calls automatically: ") + (on ? "on" : "off"));
 }
 
@@ -151,7 +152,7 @@ void App::render()
         if (session->micMuted() != state_.recording.micMuted) session->setMicMuted(state_.recording.micMuted);
     }
     pushPrefs();
-    deps_.desktop->drawStatus();
+    deps_.seams.desktop->drawStatus();
 }
 
 }  // namespace norvex

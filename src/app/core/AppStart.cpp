@@ -34,7 +34,7 @@ bool namesASession(const std::string& page)
 
 void App::start(const std::string& label, bool automatic)
 {
-    deps_.desktop->askNotificationPermission(false);
+    deps_.seams.desktop->askNotificationPermission(false);
     state_.start.starting = true;
     state_.start.startCancelled = false;
     state_.start.claimKey.reset();
@@ -72,11 +72,7 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
             if (start.startCancelled && namesASession(read.page)) {
                 start.startCancelled = false;
                 start.autoStarted = false;
-                if (start.prerolling) {
-                    start.prerolling = false;
-                    stopCapture();
-                    deps_.preRoll->discard("cancelled");
-                }
+                endPreRoll("cancelled");
                 render();
                 // Only a token of the session form goes into the deletion's path.
                 if (auto token = sessionToken(read.page))
@@ -87,7 +83,7 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
             if (!attach(read.page, true, read.video)) failStart(read.status, read.reason);
             return;
         case StartReply::Kind::botAlready:
-            deps_.desktop->askBot(label);
+            deps_.seams.desktop->askBot(label);
             return;
         case StartReply::Kind::failed:
             failStart(read.status, read.reason);
@@ -104,10 +100,11 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
         startAt(1, label, automatic);
         return;
     }
-    if (start.prerolling && !start.startCancelled && deps_.capture->scan().call) {
+    if (start.prerolling && !start.startCancelled && deps_.seams.capture->scan().call) {
         if (!start.retryingStart) {
-            log("start: no answer from the site; the call is kept in memory (up to " + std::to_string(kPreRollMostSeconds) +
-                " s) and the start is tried again every " + std::to_string(kStartRetry.count() / 1000) + " s");
+            log("start: no answer from the site; the call is kept in memory (up to " +
+                std::to_string(kPreRollMostSeconds) + " s) and the start is tried again every " +
+                std::to_string(kStartRetry.count() / 1000) + " s");
         }
         start.retryingStart = true;
         render();
@@ -122,18 +119,14 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
 void App::retryStart(const std::string& label, bool automatic)
 {
     StartFields& start = state_.start;
-    if (start.retryingStart && !start.startCancelled && start.prerolling && deps_.capture->scan().call) {
+    if (start.retryingStart && !start.startCancelled && start.prerolling && deps_.seams.capture->scan().call) {
         startAt(0, label, automatic);
         return;
     }
     start.retryingStart = false;
     start.starting = false;
     start.autoStarted = false;
-    if (start.prerolling) {
-        start.prerolling = false;
-        stopCapture();
-        deps_.preRoll->discard("start given up");
-    }
+    endPreRoll("start given up");
     render();
 }
 
@@ -146,24 +139,20 @@ void App::failStart(int status, const std::string& reason)
 void App::fail(const std::string& message)
 {
     StartFields& start = state_.start;
-    if (start.prerolling) {
-        start.prerolling = false;
-        stopCapture();
-        deps_.preRoll->discard("the start failed");
-    }
-    if (start.countdown) deps_.desktop->stopCountdown();
+    endPreRoll("the start failed");
+    if (start.countdown) deps_.seams.desktop->stopCountdown();
     state_.recording.note = message;
     if (start.autoStarted) {
         start.autoStarted = false;
         // This call is not started by itself again while it lasts.
-        const CallScan scan = deps_.capture->scan();
+        const CallScan scan = deps_.seams.capture->scan();
         start.skipped = scan.call ? std::optional<std::string>(scan.call->bundle) : std::nullopt;
         render();
-        deps_.desktop->notify("norvex could not start recording", message);
+        deps_.seams.desktop->notify("norvex could not start recording", message);
         return;
     }
     render();
-    deps_.desktop->alert(message);
+    deps_.seams.desktop->alert(message);
 }
 
 void App::primary()

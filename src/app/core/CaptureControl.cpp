@@ -120,6 +120,14 @@ void App::watchDevices()
     });
 }
 
+void App::endPreRoll(const std::string& reason)
+{
+    if (!state_.start.prerolling) return;
+    state_.start.prerolling = false;
+    stopCapture();
+    deps_.preRoll->discard(reason);
+}
+
 void App::startPreRoll()
 {
     StartFields& start = state_.start;

@@ -75,13 +75,7 @@ LinuxApp::LinuxApp(LinuxAppSeams seams)
     });
     deps.termination =
         orMade<TerminationNotice>(seams.termination, [] { return std::make_shared<SignalTerminationNotice>(); });
-    deps.stores = std::move(seams.stores);
-    deps.capture = std::move(seams.capture);
-    deps.desktop = std::move(seams.desktop);
-    deps.showVoiceAgentWindow = std::move(seams.showVoiceAgentWindow);
-    deps.endProcess = std::move(seams.endProcess);
-    deps.shortVersion = std::move(seams.shortVersion);
-    deps.buildVersion = std::move(seams.buildVersion);
+    deps.seams = std::move(seams.app);
     app_ = App::create(std::move(deps));
 }
 

@@ -16,13 +16,7 @@ class SerialQueue;
 // What the Linux recorder is built with beside its own backends: the three seams, the process's
 // end, and any backend a test or the benchmark puts in place of the real one.
 struct LinuxAppSeams {
-    std::shared_ptr<AppStores> stores;
-    std::shared_ptr<AppCapture> capture;
-    std::shared_ptr<AppDesktop> desktop;
-    std::function<void()> showVoiceAgentWindow;
-    std::function<void()> endProcess;
-    std::optional<std::string> shortVersion;
-    std::optional<std::string> buildVersion;
+    AppSeams app;
     // Nothing: the real one (the defaults file, the Secret Service, the autostart entry, signals).
     std::shared_ptr<Defaults> defaults;
     std::shared_ptr<SecretStore> secrets;

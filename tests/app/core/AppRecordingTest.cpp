@@ -99,10 +99,10 @@ protected:
         if (!requirePulseAudio()) GTEST_SKIP() << "needs the test's PulseAudio";
         ASSERT_FALSE(site.origin().empty());
         LinuxAppSeams seams;
-        seams.stores = stores;
-        seams.capture = capture;
-        seams.desktop = desktop;
-        seams.endProcess = [this] { seamLog->add("endProcess"); };
+        seams.app.stores = stores;
+        seams.app.capture = capture;
+        seams.app.desktop = desktop;
+        seams.app.endProcess = [this] { seamLog->add("endProcess"); };
         seams.defaults = std::make_shared<FakeDefaults>();
         seams.secrets = std::make_shared<FakeSecretStore>();
         seams.loginItem = std::make_shared<FakeLoginItem>();
