@@ -1,12 +1,12 @@
 #include "site/SessionLink.h"
 
+#include "site/SessionPage.h"
 #include "site/TokenRedaction.h"
 
 #include "util/Log.h"
 #include "util/ProcessConstants.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -21,17 +21,6 @@ constexpr Millis kCloseAfterEndOfStream{1000};
 constexpr Millis kCloseGuard{5000};
 constexpr int kMaxFramesInFlight = 3;
 constexpr int kNormalClosure = 1000;
-
-// The URL authority: the host, plus the port when it is not the scheme's default.
-std::string authorityOf(const QUrl& url)
-{
-    QString host = url.host(QUrl::FullyEncoded);
-    if (host.contains(':')) host = "[" + host + "]";
-    const int port = url.port(-1);
-    const int defaultPort = url.scheme() == "http" ? 80 : url.scheme() == "https" ? 443 : -1;
-    if (port != -1 && port != defaultPort) host += ":" + QString::number(port);
-    return host.toStdString();
-}
 
 bool isStrictBase64(const std::string& text)
 {
@@ -64,24 +53,17 @@ int sampleRateOf(const Json::Value* value)
     return static_cast<int>(RATE);
 }
 
-
 }  // namespace
 
 SessionLink::SessionLink(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
 std::shared_ptr<SessionLink> SessionLink::make(const std::string& page, Dependencies dependencies)
 {
-    const QUrl url(QString::fromStdString(page));
-    if (!url.isValid() || url.host().isEmpty()) return nullptr;
-    const std::string authority = authorityOf(url);
-    const std::string site = "https://" + authority;
-    if (std::find(ORIGINS.begin(), ORIGINS.end(), site) == ORIGINS.end()) return nullptr;
-
-    const QStringList parts = url.path().split('/', Qt::SkipEmptyParts);
-    if (!url.path().startsWith('/') || parts.size() < 2 || parts[0] != "r") return nullptr;
-    static const QRegularExpression tokenPattern("^[a-z2-7]{20}$");
-    if (!tokenPattern.match(parts[1]).hasMatch()) return nullptr;
-    const std::string token = parts[1].toStdString();
+    const std::optional<SessionPage> session = readSessionPage(page);
+    if (!session) return nullptr;
+    const std::string& authority = session->authority;
+    const std::string& site = session->site;
+    const std::string& token = session->token;
 
     const bool headphones = dependencies.outputIsHeadphones && dependencies.outputIsHeadphones();
     const std::string base = "wss://" + authority + "/api/live/" + token;

@@ -2,10 +2,8 @@
 
 #include "support/FakeSiteServer.h"
 #include "support/TestCertificates.h"
+#include "support/TestEnvironment.h"
 #include "util/SerialQueue.h"
-
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -216,15 +214,7 @@ int FakeSite::openStreamCount(const std::string& target) const
 
 bool FakeSite::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    // The tick wakes the loop even when the awaited change happens on another thread.
-    QTimer tick;
-    tick.start(5);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return condition();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return runEventsUntil(condition, limit);
 }
 
 }  // namespace norvex::test

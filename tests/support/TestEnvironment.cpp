@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -23,18 +26,23 @@ bool require(const char* variable, const char* service)
 {
     const char* value = std::getenv(variable);
     if (value && value[0]) return true;
-    const std::string message = std::string(service) + " is not running (" + variable + " unset); start it with scripts/test.sh";
+    return reportMissingService(std::string(service) + " is not running (" + variable +
+                                " unset); start it with scripts/test.sh");
+}
+
+}  // namespace
+
+bool reportMissingService(const std::string& message)
+{
     if (underCi()) {
         ADD_FAILURE() << message;
     } else {
-        // Marks the running test as skipped; the caller returns at once.
+        // Marks the running test as skipped.
         ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__, message.c_str()) =
             ::testing::Message();
     }
     return false;
 }
-
-}  // namespace
 
 const std::string& testHome()
 {
@@ -46,9 +54,18 @@ const std::string& testHome()
     return home;
 }
 
-bool requirePulseAudio() { return require("PULSE_SERVER", "PulseAudio"); }
-bool requireDisplay() { return require("DISPLAY", "the X server"); }
-bool requireSessionBus() { return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus"); }
+bool requirePulseAudio()
+{
+    return require("PULSE_SERVER", "PulseAudio");
+}
+bool requireDisplay()
+{
+    return require("DISPLAY", "the X server");
+}
+bool requireSessionBus()
+{
+    return require("DBUS_SESSION_BUS_ADDRESS", "the D-Bus session bus");
+}
 
 CommandResult runCommand(const std::string& commandLine)
 {
@@ -61,6 +78,19 @@ CommandResult runCommand(const std::string& commandLine)
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool runEventsUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // The tick wakes the loop even when the awaited change happens on another thread.
+    QTimer tick;
+    tick.start(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return condition();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 }  // namespace norvex::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 namespace norvex::test {
@@ -13,6 +15,10 @@ bool requirePulseAudio();  // PULSE_SERVER of the private daemon started by scri
 bool requireDisplay();     // DISPLAY of the private Xvfb
 bool requireSessionBus();  // DBUS_SESSION_BUS_ADDRESS of the private bus
 
+// Reports a missing service: a failure under CI=true, else the running test is skipped (the caller
+// returns at once). Returns false.
+bool reportMissingService(const std::string& message);
+
 // Runs a command line through /bin/sh; returns its exit status and stdout.
 struct CommandResult {
     int status = -1;
@@ -20,10 +26,15 @@ struct CommandResult {
 };
 CommandResult runCommand(const std::string& commandLine);
 
+// Runs the Qt event loop of the calling thread until `condition` holds or `limit` has passed;
+// returns whether it holds. Generous limits keep loaded machines green.
+bool runEventsUntil(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
+
 }  // namespace norvex::test
 
 // In a TEST body: return early (skipped or failed) when the service is missing.
-#define NORVEX_REQUIRE(service)          \
-    do {                                 \
+#define NORVEX_REQUIRE(service)               \
+    do {                                      \
         if (!norvex::test::service()) return; \
     } while (0)

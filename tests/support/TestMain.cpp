@@ -1,12 +1,14 @@
 // Shared main of every test program: a Qt application object, a private home folder, and the
-// process constants, as the program's own entry point sets them.
+// process constants, as the program's own entry point sets them. The desktop variant also starts
+// a session bus of its own and the fake desktop on it before the application object exists, and
+// uses the X server when there is one.
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#ifdef NORVEX_TEST_WIDGETS
+#if defined(NORVEX_TEST_WIDGETS) || defined(NORVEX_TEST_DESKTOP)
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -14,8 +16,15 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
+#ifdef NORVEX_TEST_DESKTOP
+#include "support/FakeDesktop.h"
+#include "support/PrivateSessionBus.h"
+#endif
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -24,13 +33,37 @@ int main(int argc, char** argv)
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-#ifdef NORVEX_TEST_WIDGETS
+#if defined(NORVEX_TEST_DESKTOP)
+    // Listing the tests (at build time) needs neither the bus nor the X server.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]) == "--gtest_list_tests";
+    std::unique_ptr<norvex::test::PrivateSessionBus> bus;
+    if (!listing) bus = norvex::test::PrivateSessionBus::start(home + "/bus");
+    const char* display = std::getenv("DISPLAY");
+    const bool useX = !listing && display && display[0];
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", useX ? "xcb" : "offscreen", 1);
+#elif defined(NORVEX_TEST_WIDGETS)
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
     ::testing::InitGoogleMock(&argc, argv);
     TestApplication application(argc, argv);
+#ifdef NORVEX_TEST_DESKTOP
+    std::unique_ptr<norvex::test::FakeDesktop> desktop;
+    if (bus) {
+        norvex::test::FakeDesktop::Options options;
+#ifdef NORVEX_TEST_NO_TRAY_HOST
+        options.trayHost = false;
+#endif
+        desktop = std::make_unique<norvex::test::FakeDesktop>(bus->address(), options);
+        norvex::test::setSharedFakeDesktop(desktop.get());
+    }
+#endif
     norvex::setProcessConstants({});
     const int status = RUN_ALL_TESTS();
+#ifdef NORVEX_TEST_DESKTOP
+    norvex::test::setSharedFakeDesktop(nullptr);
+    desktop.reset();
+#endif
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return status;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/desktop/MenuEntry.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvex {
+
+// The symbols the status item can show.
+enum class StatusSymbol {
+    mark,                     // the product's mark
+    ellipsisCircle,           // a start is under way
+    exclamationTriangleFill,  // recording, microphone in trouble
+    pauseCircleFill,
+    recordCircleFill,
+    exclamationCircle,  // idle with a note
+    timer,              // a decision with a deadline
+};
+
+// How a symbol is coloured: `plain` takes the desktop palette's text colour, the others are fixed.
+enum class StatusTint { plain, gray, orange, red };
+
+// Everything the status item shows. Texts are plain text.
+struct StatusLook {
+    StatusSymbol symbol = StatusSymbol::mark;
+    StatusTint tint = StatusTint::plain;
+    std::string title;  // short text beside the symbol, e.g. " 12:04"; may be empty
+    std::string tooltip;
+    std::string accessibleName;
+    std::optional<int> badge;  // seconds of a countdown, drawn on the symbol
+
+    bool operator==(const StatusLook&) const = default;
+};
+
+// The status item in the desktop's tray. Main thread.
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+
+    // False when the desktop has no tray: nothing is shown and no click ever comes.
+    virtual bool present() const = 0;
+
+    // Shows `look`; the same look again changes nothing.
+    virtual void show(const StatusLook& look) = 0;
+
+    // Pops `entries` up as a menu at the pointer; `chosen` gets the entry picked, if any.
+    virtual void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
+
+    // A click on the item; `menuGesture` is true for a right click or a Ctrl+click.
+    std::function<void(bool menuGesture)> onClick;
+};
+
+}  // namespace norvex

@@ -1,0 +1,62 @@
+#include "support/FakeDesktop.h"
+
+#include "support/TestEnvironment.h"
+
+namespace norvex::test {
+
+namespace {
+
+FakeDesktop* shared = nullptr;
+
+template <typename Service>
+std::unique_ptr<Service> serve(bool wanted, const QDBusConnection& bus, QThread& thread, bool& ready)
+{
+    if (!wanted) return nullptr;
+    auto service = std::make_unique<Service>(bus);
+    service->moveToThread(&thread);
+    ready = service->publish() && ready;
+    return service;
+}
+
+}  // namespace
+
+FakeDesktop::FakeDesktop(const std::string& busAddress, Options options) : address_(busAddress)
+{
+    thread_.setObjectName("fake desktop");
+    thread_.start();
+    const QDBusConnection bus =
+        QDBusConnection::connectToBus(QString::fromStdString(busAddress), "norvex-fake-desktop");
+    ready_ = bus.isConnected();
+    notifications_ = serve<FakeNotificationServer>(options.notifications, bus, thread_, ready_);
+    tray_ = serve<FakeStatusNotifierWatcher>(options.trayHost, bus, thread_, ready_);
+    accessibility_ = serve<FakeAccessibilityStatus>(options.accessibility, bus, thread_, ready_);
+}
+
+FakeDesktop::~FakeDesktop()
+{
+    QDBusConnection::disconnectFromBus("norvex-fake-desktop");
+    // Each service ends on its own thread, which deletes them as it finishes.
+    if (notifications_) notifications_.release()->deleteLater();
+    if (tray_) tray_.release()->deleteLater();
+    if (accessibility_) accessibility_.release()->deleteLater();
+    thread_.quit();
+    thread_.wait();
+}
+
+FakeDesktop* sharedFakeDesktop()
+{
+    return shared;
+}
+void setSharedFakeDesktop(FakeDesktop* desktop)
+{
+    shared = desktop;
+}
+
+FakeDesktop* requireFakeDesktop()
+{
+    if (shared && shared->ready()) return shared;
+    reportMissingService("the fake desktop did not start (is dbus-daemon installed?)");
+    return nullptr;
+}
+
+}  // namespace norvex::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QImage>
+#include <QObject>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+namespace norvex::test {
+
+// org.kde.StatusNotifierWatcher with a host registered, as a desktop with a tray offers it: tray
+// icons register their item here, and a test reads the item and clicks it as the tray would.
+// Bus calls run on the fake desktop's thread; the test's functions run on the test's main thread,
+// whose event loop they keep turning so the item (on that thread) can answer.
+class FakeStatusNotifierWatcher final : public QObject {
+    Q_OBJECT
+public:
+    struct Item {
+        QString service;
+        QString path;
+    };
+
+    explicit FakeStatusNotifierWatcher(QDBusConnection bus);
+    bool publish();
+
+    // The item registered last, once one has registered within `limitMs`.
+    std::optional<Item> waitForItem(int limitMs = 20000) const;
+
+    // The item's tooltip title, and its largest icon picture.
+    std::optional<QString> toolTip() const;
+    QImage icon() const;
+    // As the tray: a left click, and a right click.
+    bool activate() const;
+    bool contextMenu() const;
+
+    // Bus side (fake desktop thread).
+    void registerItem(const QString& serviceOrPath, const QDBusMessage& message);
+    QStringList items() const;
+
+private:
+    std::optional<QDBusMessage> callItem(const QString& interface, const QString& method,
+                                         const QVariantList& arguments) const;
+    std::optional<QVariant> itemProperty(const QString& name) const;
+
+    QDBusConnection bus_;
+    mutable std::mutex mutex_;
+    std::optional<Item> item_;
+};
+
+class FakeStatusNotifierWatcherAdaptor final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ registeredItems)
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+public:
+    explicit FakeStatusNotifierWatcherAdaptor(FakeStatusNotifierWatcher* watcher)
+        : QDBusAbstractAdaptor(watcher), watcher_(watcher)
+    {
+    }
+    QStringList registeredItems() const { return watcher_->items(); }
+    bool hostRegistered() const { return true; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message)
+    {
+        watcher_->registerItem(service, message);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+Q_SIGNALS:
+    void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
+    void StatusNotifierHostRegistered();
+
+private:
+    FakeStatusNotifierWatcher* watcher_;
+};
+
+}  // namespace norvex::test
