@@ -201,9 +201,9 @@ public:
         log_->add(std::string("desktop.askNotifications") + (logAnswer ? ":logged" : ""));
     }
     void drawStatus() override { ++draws; }
-    void notify(const std::string& title, const std::string& body) override
+    void notify(const Notification& notification) override
     {
-        log_->add("desktop.notify:" + title + "|" + body);
+        log_->add("desktop.notify:" + notification.title + "|" + notification.body);
     }
     void removeNotification(const std::string& identifier) override { log_->add("desktop.remove:" + identifier); }
     void alert(const std::string& message) override { log_->add("desktop.alert:" + message); }

@@ -2,6 +2,7 @@
 // clocks and the session's store.
 #include "app/core/App.h"
 #include "app/core/RecordingRules.h"
+#include "app/desktop/Notices.h"
 #include "audio/Mixer.h"
 #include "audio/PreRoll.h"
 #include "audio/PreRollBuffer.h"
@@ -122,7 +123,7 @@ void App::watchLinkCallbacks(const std::shared_ptr<SessionLink>& link)
         self.state_.recording.warned = true;
         self.state_.recording.note = text;
         self.render();
-        self.deps_.seams.desktop->notify("Recording stops in 5 minutes", text);
+        self.deps_.seams.desktop->notify(stopsSoonNotification(text));
     });
     link->onBot = whileCurrent<const std::string&>(
         app, link, [](App& self, const std::string& bot) { self.deps_.seams.desktop->askBotJoined(bot); });
@@ -191,8 +192,7 @@ void App::ended(const std::string& reason)
     reset();
     state_.recording.note = endNote(reason);
     render();
-    if (reason.find("limit") != std::string::npos)
-        deps_.seams.desktop->notify("Recording stopped", reason + " Click the norvex icon to start a new session.");
+    if (reason.find("limit") != std::string::npos) deps_.seams.desktop->notify(limitReachedNotification(reason));
 }
 
 void App::startScreens()

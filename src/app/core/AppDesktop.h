@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/NotificationCenter.h"
 #include "store/MenuAction.h"
 
 #include <memory>
@@ -24,7 +25,8 @@ public:
 
     // Draws the status item from the app's state.
     virtual void drawStatus() = 0;
-    virtual void notify(const std::string& title, const std::string& body) = 0;
+    // A notification of its own, never touched again.
+    virtual void notify(const Notification& notification) = 0;
     virtual void removeNotification(const std::string& identifier) = 0;
     // Brings the app to the front and shows the message without waiting for it to be read.
     virtual void alert(const std::string& message) = 0;

@@ -1,6 +1,7 @@
 // Pausing, muting, stopping, the local tear-down every ending shares, and deleting a session.
 #include "app/core/App.h"
 #include "app/core/RecordingRules.h"
+#include "app/desktop/Notices.h"
 #include "audio/Mixer.h"
 #include "audio/PreRollBuffer.h"
 #include "audio/VoicePlayer.h"
@@ -45,7 +46,7 @@ void App::reset()
     start.callGoneSince.reset();
     if (start.finishCountdown) {
         start.finishCountdown.reset();
-        deps_.seams.desktop->removeNotification("callEnd");
+        deps_.seams.desktop->removeNotification(notice::callEnd);
     }
     if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
     start.callSince.reset();
@@ -168,8 +169,7 @@ void App::finishDiscard(const std::shared_ptr<SessionLink>& link, const std::opt
     // Kept on the site: it is ended normally instead, so the site still finishes it.
     link->finish();
     state_.recording.note = "The session could not be deleted: " + *failure;
-    deps_.seams.desktop->notify("norvex kept the session",
-                                "It could not be deleted (" + *failure + "). It was stopped; delete it from its page.");
+    deps_.seams.desktop->notify(sessionKeptNotification(*failure));
     render();
 }
 

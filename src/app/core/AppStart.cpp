@@ -2,6 +2,7 @@
 #include "app/core/App.h"
 #include "app/core/RecordingRules.h"
 #include "app/core/StartRequest.h"
+#include "app/desktop/Notices.h"
 #include "audio/PreRollBuffer.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "site/SessionAPI.h"
@@ -148,7 +149,7 @@ void App::fail(const std::string& message)
         const CallScan scan = deps_.seams.capture->scan();
         start.skipped = scan.call ? std::optional<std::string>(scan.call->bundle) : std::nullopt;
         render();
-        deps_.seams.desktop->notify("norvex could not start recording", message);
+        deps_.seams.desktop->notify(startFailedNotification(message));
         return;
     }
     render();

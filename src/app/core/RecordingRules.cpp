@@ -1,9 +1,9 @@
 #include "app/core/RecordingRules.h"
 
+#include "app/desktop/SiteAddresses.h"
 #include "site/ApiError.h"
 
 #include <QString>
-#include <QUrl>
 
 namespace norvex {
 
@@ -64,8 +64,7 @@ Prefs prefsOf(const PrefsView& view)
     prefs.keepVideo = view.keepVideo;
     prefs.needsScreenPermission = (view.keyScreens || view.videoWanted) && !view.screenRecordingAllowed;
     prefs.needsAccessibility = view.keyScreens && !view.accessibilityTrusted;
-    const QString host = QUrl(QString::fromStdString(view.firstOrigin)).host();
-    prefs.site = host.isEmpty() ? view.firstOrigin : host.toStdString();
+    prefs.site = siteHost(view.firstOrigin);
     prefs.version = view.shortVersion.value_or("?") + " (" + view.buildVersion.value_or("?") + ")";
     prefs.voiceAgents = view.account ? view.voiceEnabled : false;
     prefs.account = view.account;

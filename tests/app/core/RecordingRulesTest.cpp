@@ -82,7 +82,7 @@ TEST(RecordingRules, PrefsShowTheAppAsTheWindowNeedsIt)
     base.firstOrigin = "https://app.norvex.example:8443";
     base.micState = MicState::silent({"org.mozilla.firefox"}, true);
     const Prefs plain = prefsOf(base);
-    EXPECT_EQ(plain.site, "app.norvex.example");
+    EXPECT_EQ(plain.site, "app.norvex.example:8443");
     EXPECT_EQ(plain.version, "? (?)");
     EXPECT_EQ(plain.mic, MicState::off()) << "the microphone's state shows only while recording";
     EXPECT_FALSE(plain.needsScreenPermission);
