@@ -100,8 +100,13 @@ bool App::attach(const std::string& page, bool open, bool video)
     if (recording.session) recording.session->close();
     const bool windowWasShowing = deps_.seams.desktop->hideWindows();
     const bool keyStored = deps_.site->deviceKey && deps_.site->deviceKey->current().has_value();
-    const SessionInfo info{QUrl(QString::fromStdString(page)),   link->site(),      link->token(), claim,
-                           open && !start.claimKey && keyStored, *recording.started};
+    SessionInfo info;
+    info.page = QUrl(QString::fromStdString(page));
+    info.site = link->site();
+    info.token = link->token();
+    info.claim = claim;
+    info.owned = open && !start.claimKey && keyStored;
+    info.started = *recording.started;
     std::shared_ptr<AppStore> store = deps_.seams.stores->makeSession(info, account.account);
     wire(*store);
     store->setOnOwned(weakly([](App& app) { app.state_.start.claimKey.reset(); }));

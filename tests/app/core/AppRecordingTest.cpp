@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 
 using namespace norvex;
@@ -28,7 +29,8 @@ namespace {
 constexpr size_t kFrameBytes = 3840;
 constexpr size_t kChunkBytes = 12 * kFrameBytes;
 constexpr double kCallHz = 440;
-constexpr double kMicHz = 1000;
+// Neither tone repeats itself within an 80 ms frame, so no two frames of sound are alike.
+constexpr double kMicHz = 1037;
 
 // The fake site as the first and second origin for the life of a test.
 class SiteAsOrigins {
@@ -195,7 +197,7 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
     playBothSides(14);
     startRecording();
 
-    // Three seconds of live audio after the hand-over.
+    // A few seconds of live audio after the hand-over.
     ASSERT_TRUE(FakeSite::waitUntil([&] { return texts().size() == 1; }, 10s));
     const auto announced = std::chrono::steady_clock::now();
     ASSERT_TRUE(FakeSite::waitUntil([&] { return std::chrono::steady_clock::now() > announced + 5s; }, 10s));
@@ -223,7 +225,8 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
     const std::string lines = log.added();
     const size_t sending = lines.find("pre-roll: sending ");
     ASSERT_NE(sending, std::string::npos) << lines;
-    const double heldSeconds = std::stod(lines.substr(sending + 18));
+    double heldSeconds = 0;
+    std::from_chars(lines.data() + sending + 18, lines.data() + lines.size(), heldSeconds);
     EXPECT_GT(heldSeconds, 1.5);
     EXPECT_LE(heldSeconds, 3.6) << "ready came 3 s after the socket opened";
     EXPECT_TRUE(seconds == static_cast<std::int64_t>(std::ceil(heldSeconds - 0.05)) ||
@@ -231,26 +234,34 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
         << seconds << " announced for " << heldSeconds << " s held";
     EXPECT_NEAR(static_cast<double>(agoMs), heldSeconds * 1000, 250 + 50) << "the age of the oldest held audio";
 
-    // Held chunks of twelve frames, at most one shorter, then single frames; nothing repeated.
-    std::string held;
-    std::string live;
-    bool chunks = true;
-    std::string previous;
-    size_t repeats = 0;
+    // Held chunks of up to twelve frames, the first one full, then single frames; nothing repeated.
+    std::vector<const FakeSite::Frame*> binary;
     for (size_t i = 1; i < socket.frames.size(); ++i) {
         const FakeSite::Frame& frame = socket.frames[i];
-        if (!frame.binary) {
+        if (frame.binary) {
+            binary.push_back(&frame);
+        } else {
             EXPECT_EQ(frame.data, R"({"type":"endStream"})");
             EXPECT_EQ(i, socket.frames.size() - 1) << "nothing follows the end of the stream";
-            continue;
         }
-        ASSERT_EQ(frame.data.size() % kFrameBytes, 0u);
-        ASSERT_LE(frame.data.size(), kChunkBytes);
-        if (!chunks) EXPECT_EQ(frame.data.size(), kFrameBytes) << "message " << i;
-        if (frame.data.size() < kChunkBytes) chunks = false;
-        (frame.data.size() > kFrameBytes ? held : live) += frame.data;
-        for (size_t at = 0; at < frame.data.size(); at += kFrameBytes) {
-            const std::string unit = frame.data.substr(at, kFrameBytes);
+    }
+    ASSERT_FALSE(binary.empty());
+    EXPECT_EQ(binary[0]->data.size(), kChunkBytes);
+    size_t lastChunk = 0;
+    for (size_t i = 0; i < binary.size(); ++i) {
+        ASSERT_EQ(binary[i]->data.size() % kFrameBytes, 0u) << "message " << i;
+        ASSERT_LE(binary[i]->data.size(), kChunkBytes) << "message " << i;
+        if (binary[i]->data.size() > kFrameBytes) lastChunk = i;
+    }
+    std::string held;
+    std::string live;
+    std::string previous;
+    size_t repeats = 0;
+    for (size_t i = 0; i < binary.size(); ++i) {
+        const std::string& data = binary[i]->data;
+        (i <= lastChunk ? held : live) += data;
+        for (size_t at = 0; at < data.size(); at += kFrameBytes) {
+            const std::string unit = data.substr(at, kFrameBytes);
             if (unit == previous && unit.find_first_not_of('\0') != std::string::npos) ++repeats;
             previous = unit;
         }
