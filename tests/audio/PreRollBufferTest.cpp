@@ -363,6 +363,7 @@ TEST_F(PreRollBufferTest, EdgesGoToTheReporterOnceInOrderAcrossTheHandOver)
     buffer->routeSpeech(false, edge(1).at);
     addFrames(3);
     auto sink = std::make_shared<RecordingSink>();
+    sink->completeAtOnce = true;
     buffer->attach(sink, [&](bool speaking, PreRollBuffer::WallTime when) { reported.push_back({speaking, when}); });
     EXPECT_EQ(reported, (std::vector<Edge>{edge(0), edge(1)})) << "held edges are replayed inside attach()";
     EXPECT_TRUE(buffer->takeHeldSpeech().empty());

@@ -117,7 +117,13 @@ protected:
         app = App::create(std::move(deps));
     }
 
-    ~AppFixture() override { app.reset(); }
+    ~AppFixture() override
+    {
+        app.reset();
+        // Links that were finished keep themselves until their close has gone out or is given up.
+        feedSides = false;
+        advance(Millis(7000));
+    }
 
     void SetUp() override
     {
