@@ -10,9 +10,9 @@ packages=(
   libqt6svg6 libqt6opengl6-dev
   nlohmann-json3-dev qtkeychain-qt6-dev
   libpulse-dev libsoxr-dev
-  libxcb1-dev libxcb-composite0-dev libxcb-res0-dev libxcb-ewmh-dev
+  libxcb1-dev libxcb-composite0-dev libxcb-res0-dev libxcb-ewmh-dev libxcb-damage0-dev libxcb-randr0-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libatspi2.0-dev
+  libatspi2.0-dev at-spi2-core openbox
   pulseaudio pulseaudio-utils xvfb xauth dbus dbus-x11 openssl gnome-keyring libsecret-tools
   espeak-ng sox
 )

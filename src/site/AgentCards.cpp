@@ -50,7 +50,7 @@ std::vector<AgentCard> SessionModel::researchCards(std::size_t first) const
     const auto objects = Json::objects(Json::at(snapshot, "research"));
     std::vector<AgentCard> result;
     if (first >= objects.size()) return result;
-    const Aliaser alias(aliases());
+    const Aliaser& alias = aliaser();
     result.reserve(objects.size() - first);
     for (auto object = objects.begin() + static_cast<std::ptrdiff_t>(first); object != objects.end(); ++object)
         result.push_back(readCard(**object, alias));

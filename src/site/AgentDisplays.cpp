@@ -10,7 +10,7 @@ std::vector<DisplayMeta> SessionModel::displays() const
 {
     const Json::Value* all = Json::at(snapshot, "displays");
     if (!all || !all->is_object()) return {};
-    const Aliaser alias(aliases());
+    const Aliaser& alias = aliaser();
     std::vector<DisplayMeta> result;
     for (const auto& [id, value] : all->items()) {
         const auto rev = Json::integer(Json::at(value, "rev"));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -66,6 +67,9 @@ struct SessionModel {
     std::map<std::string, std::string> busy() const;
     SummaryModel summary() const;
     AliasMap aliases() const;
+    // The replacer of the current speaker names, made again only when they change: compiling its
+    // patterns costs more than reading a card.
+    const Aliaser& aliaser() const;
 
     // Section id → the title shown.
     static const std::map<std::string, std::string>& titles();
@@ -93,6 +97,14 @@ private:
     std::size_t turnsAbsorbed_ = 0;    // the list's length at the last absorption
     std::size_t turnsNotObjects_ = 0;  // its elements that are not objects: then none is absorbed
     std::set<std::int64_t> turnsFromEvents_;
+
+    // A cache, not part of the model's value.
+    struct AliaserCache {
+        AliasMap aliases;
+        std::shared_ptr<const Aliaser> aliaser;
+        bool operator==(const AliaserCache&) const { return true; }
+    };
+    mutable AliaserCache aliaserCache_;
 };
 
 }  // namespace norvex

@@ -56,6 +56,16 @@ AliasMap SessionModel::aliases() const
     return readAliases(snapshot);
 }
 
+const Aliaser& SessionModel::aliaser() const
+{
+    AliasMap current = aliases();
+    if (!aliaserCache_.aliaser || aliaserCache_.aliases != current) {
+        aliaserCache_.aliaser = std::make_shared<const Aliaser>(current);
+        aliaserCache_.aliases = std::move(current);
+    }
+    return *aliaserCache_.aliaser;
+}
+
 Aliaser::Aliaser(const AliasMap& aliases)
 {
     for (const auto& [key, name] : aliases) {

@@ -161,7 +161,7 @@ const std::map<std::string, std::string>& SessionModel::titles()
 
 SummaryModel SessionModel::summary() const
 {
-    const Aliaser alias(aliases());
+    const Aliaser& alias = aliaser();
     const Json::Value* notes = Json::at(snapshot, "final");
     if (notes && notes->is_object()) {
         if (const auto sections = Json::objects(Json::at(notes, "sections")); !sections.empty())

@@ -1,5 +1,7 @@
 #include "site/Translation.h"
 
+#include <limits>
+
 namespace norvex::Translation {
 
 namespace {
@@ -15,10 +17,21 @@ const Translated* storedFor(const TurnRow& row, const std::string& lang, const T
 std::vector<std::int64_t> needing(const std::vector<TurnRow>& rows, const std::string& lang, const Translations& have)
 {
     std::vector<std::int64_t> ids;
+    // Final rows come by number and so do a language's entries: both are walked together, and only
+    // a row out of order is looked up afresh.
+    auto entry = have.lower_bound(TranslateKey{lang, std::numeric_limits<std::int64_t>::min()});
+    std::int64_t previous = 0;
     for (const TurnRow& row : rows) {
         if (row.partial || row.id <= 0 || row.text.empty()) continue;
-        const Translated* stored = storedFor(row, lang, have);
-        if (!stored || stored->source != row.text) ids.push_back(row.id);
+        const TranslateKey key{lang, row.id};
+        if (row.id < previous) {
+            entry = have.lower_bound(key);
+        } else {
+            while (entry != have.end() && entry->first < key) ++entry;
+        }
+        previous = row.id;
+        const bool current = entry != have.end() && entry->first == key && entry->second.source == row.text;
+        if (!current) ids.push_back(row.id);
     }
     return ids;
 }

@@ -31,6 +31,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -202,6 +203,17 @@ public:
     void setDescribe(const std::string& text);
     void setSetupError(const std::string& text);
 
+    // Why the draft cannot be added yet, as one sentence; nothing when it can.
+    std::optional<std::string> draftProblem() const;
+    // Shows the agent page with a fresh draft and, unless this is the demo, loads its data.
+    void openSetup();
+    // Asks the site to design an agent from describe().
+    void designAgent();
+    // Adds the draft to the session and, once saved, goes back to the agents tab.
+    void addAgent();
+    // Removes every agent with `id` from the session; the page stays.
+    void removeAgent(const std::string& id);
+
     // ---- Account settings (accountSettingsChanged) ------------------------------------------------
     const std::optional<AfterMeeting>& afterMeeting() const { return accountSettings_.afterMeeting; }
     const std::optional<RouterPace>& router() const { return accountSettings_.router; }
@@ -209,6 +221,33 @@ public:
 
     // The settings page edits the assistant settings in place before it saves one of them.
     void setTavik(std::optional<TavikPrefs> prefs);
+
+    // Keep the audio or the video of meetings: shown at once, saved to the account afterwards.
+    void setKeep(Pref pref, bool on);
+    // Each reads the account's settings into its own record; without an account it clears it.
+    void loadAfterMeeting();
+    void loadRouter();
+    void loadTavik();
+    // `body` is the change as the settings page builds it.
+    void saveAfterMeeting(const Json::Value& body);
+    void saveRouter(std::int64_t sec);
+    // voice false: whether the assistant joins at all; true: whether it also speaks.
+    void saveTavik(bool voice, bool on);
+    void saveTavikLive(bool on);
+    // `people` as typed: names separated by commas.
+    void saveTavikCallTools(const std::string& who, const std::string& people);
+    void saveTavikStopBy(const std::string& who);
+    void saveTavikQuietBy(const std::string& who);
+    void saveTavikLeaveBy(const std::string& who);
+    void saveTavikAvatar(const std::string& style);
+
+    // ---- Whiteboard and documents: only for an account that owns the session ------------------
+    // Opens the session's whiteboard in the browser, starting one when there is none.
+    void openWhiteboard();
+    // Puts the whiteboard's share link on the clipboard.
+    void copyWhiteboardLink();
+    // Opens the session's page on its documents.
+    void openDocuments();
 
     // ---- Owned components ----------------------------------------------------------------------------
     VoiceSession& voice() const { return *voice_; }
@@ -280,6 +319,25 @@ private:
     void accountChanged();
     void setEmailQuietly(const std::string& address);
 
+    // Agent setup.
+    void loadSetupData();
+    void readSessionAgents(const std::optional<Json::Value>& answer);
+    void saveAgents(std::vector<Json::Value> agents, const std::string& done, bool leave);
+
+    // Account settings: the site knows the account by the device key, so no claim goes with them.
+    enum class AccountRecord { afterMeeting, router, tavik };
+    SessionAPI accountApi() const;
+    void loadAccountRecord(AccountRecord record);
+    void applyAccountRecord(AccountRecord record, const Json::Value* reply);
+    void saveTavikSetting(const std::string& path, const Json::Value& body, const std::string& savedText);
+    // `keep` stores the record the answer carries; false when it carries none, which reads it again.
+    void saveAccountRecord(const std::string& path, const Json::Value& body, AccountRecord record,
+                           std::function<bool(SessionStore&, const Json::Value* reply)> keep);
+
+    // Whiteboard and documents.
+    bool mayOpenBoard() const;
+    void boardCall(bool create, Answer done);
+
     // Translation.
     struct TranslateTask;
     void loadTranslateOptions();
@@ -329,8 +387,11 @@ private:
         std::optional<std::string> mode;
         bool whyBot = false;
         bool call = false;
-        std::uint64_t modeWrites = 0;  // every write of `mode`, so a late refusal finds a newer one
+        bool operator==(const AssistantState&) const = default;
     } assistant_;
+    std::uint64_t modeWrites_ = 0;  // every write of the mode, so a late refusal finds a newer one
+    // The assistant's event; data that is not an object reads as one without any of the keys.
+    static AssistantState readAssistantEvent(const std::string& data);
 
     struct DisplayWindows {
         std::map<std::string, std::int64_t> seenRev;
@@ -359,12 +420,14 @@ private:
         bool adding = false;
         std::string error;
         std::vector<Json::Value> rawAgents;
+        bool rawAgentsRead = false;  // rawAgents is the site's list, so saving it keeps the other agents
     } agentSetup_;
 
     struct AccountSettingsState {
         std::optional<AfterMeeting> afterMeeting;
         std::optional<RouterPace> router;
         std::optional<TavikPrefs> tavik;
+        std::array<std::uint64_t, 3> latestRead{};  // by AccountRecord: only the latest read is applied
     } accountSettings_;
 
     std::shared_ptr<VoiceSession> voice_;

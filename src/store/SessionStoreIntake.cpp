@@ -4,20 +4,9 @@
 
 namespace norvex {
 
-namespace {
-
-struct AssistantEvent {
-    bool speaking = false;
-    bool working = false;
-    std::optional<std::string> mode;
-    bool whyBot = false;
-    bool call = false;
-};
-
-// Data that is not an object reads as one without any of the keys.
-AssistantEvent readAssistantEvent(const std::string& data)
+SessionStore::AssistantState SessionStore::readAssistantEvent(const std::string& data)
 {
-    AssistantEvent event;
+    AssistantState event;
     const auto object = Json::parse(data);
     if (!object || !object->is_object()) return event;
     event.speaking = Json::boolean(Json::at(*object, "speaking")).value_or(false);
@@ -30,23 +19,12 @@ AssistantEvent readAssistantEvent(const std::string& data)
     return event;
 }
 
-}  // namespace
-
 void SessionStore::take(const std::string& name, const std::string& data)
 {
     if (name == "tavik") {
-        const AssistantEvent event = readAssistantEvent(data);
-        const bool changed = assistant_.speaking != event.speaking || assistant_.working != event.working ||
-                             assistant_.mode != event.mode || assistant_.whyBot != event.whyBot ||
-                             assistant_.call != event.call;
-        assistant_.speaking = event.speaking;
-        assistant_.working = event.working;
-        assistant_.mode = event.mode;
-        assistant_.whyBot = event.whyBot;
-        assistant_.call = event.call;
         // The site's word on the mode is newer than any choice still waiting for its answer.
-        ++assistant_.modeWrites;
-        if (changed) Q_EMIT assistantChanged();
+        ++modeWrites_;
+        assign(assistant_, readAssistantEvent(data), &SessionStore::assistantChanged);
         return;
     }
     model_.apply(name, data);

@@ -32,12 +32,12 @@ void SessionStore::setTavikMode(const std::string& mode)
 {
     const std::optional<std::string> before = assistant_.mode;
     assign(assistant_.mode, std::optional<std::string>(mode), &SessionStore::assistantChanged);
-    const std::uint64_t write = ++assistant_.modeWrites;
+    const std::uint64_t write = ++modeWrites_;
     send(Hold::strong, api(), "POST", "/api/live/" + window_.info.token + "/tavik/mode", Json::Value{{"mode", mode}},
          kTimeoutSeconds, [before, write](SessionStore& store, ApiResult result) {
              if (result.ok()) return;
              // Only this choice is taken back, and only while nothing newer replaced it.
-             if (store.assistant_.modeWrites == write)
+             if (store.modeWrites_ == write)
                  store.assign(store.assistant_.mode, before, &SessionStore::assistantChanged);
              store.flash(failureText(result));
          });

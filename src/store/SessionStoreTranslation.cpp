@@ -28,6 +28,16 @@ std::vector<TranslateLanguage> readLanguages(const Json::Value& answer)
     return languages;
 }
 
+// The text of each numbered turn as the transcript holds it now; of rows sharing a number, the last.
+std::map<std::int64_t, std::string> textsOf(const std::vector<TurnRow>& rows, std::vector<std::int64_t> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    std::map<std::int64_t, std::string> texts;
+    for (const TurnRow& row : rows)
+        if (std::binary_search(numbers.begin(), numbers.end(), row.id)) texts[row.id] = row.text;
+    return texts;
+}
+
 }  // namespace
 
 // One debounced start of the loop; the loop runs in the same task. Cancelled, it ends at its next
@@ -101,10 +111,9 @@ void SessionStore::translatePass(std::shared_ptr<TranslateTask> task)
 {
     if (task->ended) return;
     const std::string lang = Translation::effective(translation_.choice, translation_.serverDefault);
-    std::map<std::int64_t, std::string> sentTexts;
-    for (const TurnRow& row : turns()) sentTexts[row.id] = row.text;
     std::vector<std::int64_t> need = Translation::needing(turns(), lang, translation_.translations);
     if (lang.empty() || need.empty()) return endTranslations(task);
+    const std::map<std::int64_t, std::string> sentTexts = textsOf(turns(), need);
 
     const Json::Value body{{"lang", lang}, {"turns", need}};
     send(Hold::strong, api(), "POST", translatePath(window_.info.token), body, kTranslateTimeoutSeconds,

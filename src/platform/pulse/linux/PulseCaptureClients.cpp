@@ -1,6 +1,6 @@
 #include "platform/pulse/linux/PulseCaptureClients.h"
 
-#include "platform/pulse/linux/BundleAliases.h"
+#include "platform/BundleAliases.h"
 #include "platform/pulse/linux/PulseConnection.h"
 #include "platform/pulse/linux/PulseQueries.h"
 

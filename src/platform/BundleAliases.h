@@ -10,4 +10,8 @@ namespace norvex {
 // then the application's own id, then a known binary name's usual identifier, then the binary name.
 std::optional<std::string> bundleIdFor(const std::map<std::string, std::string>& properties);
 
+// The identifier a program is known by from its executable's name: the usual identifier of a known
+// call application or browser, else the name itself. None for an empty name.
+std::optional<std::string> bundleIdForBinary(const std::string& binaryName);
+
 }  // namespace norvex

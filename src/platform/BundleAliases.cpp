@@ -1,4 +1,4 @@
-#include "platform/pulse/linux/BundleAliases.h"
+#include "platform/BundleAliases.h"
 
 #include <array>
 #include <utility>
@@ -43,10 +43,16 @@ std::optional<std::string> bundleIdFor(const std::map<std::string, std::string>&
     }
     const auto binary = property(properties, "application.process.binary");
     if (!binary) return std::nullopt;
+    return bundleIdForBinary(*binary);
+}
+
+std::optional<std::string> bundleIdForBinary(const std::string& binaryName)
+{
+    if (binaryName.empty()) return std::nullopt;
     for (const auto& [name, id] : ALIASES) {
-        if (*binary == name) return std::string(id);
+        if (binaryName == name) return std::string(id);
     }
-    return binary;
+    return binaryName;
 }
 
 }  // namespace norvex

@@ -1,4 +1,4 @@
-#include "platform/pulse/linux/BundleAliases.h"
+#include "platform/BundleAliases.h"
 
 #include <gtest/gtest.h>
 

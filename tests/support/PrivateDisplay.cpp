@@ -1,0 +1,138 @@
+#include "support/PrivateDisplay.h"
+
+#include "support/StopProcess.h"
+#include "support/TestEnvironment.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace norvex::test {
+
+namespace {
+
+constexpr int START_LIMIT_MS = 20000;
+
+// Whether a window manager announced itself on the display's root window.
+bool windowManagerRunning(const std::string& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+    bool running = false;
+    if (!xcb_connection_has_error(connection)) {
+        const char name[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (atom) {
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            running = property && xcb_get_property_value_length(property) == 4;
+            std::free(property);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return running;
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(Options options) : options_(options)
+{
+    if (startServer({}) && options.windowManager) startWindowManager();
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    stopProcess(windowManager_);
+    stopProcess(server_);
+}
+
+void PrivateDisplay::kill()
+{
+    stopProcess(windowManager_);
+    stopProcess(server_);
+}
+
+bool PrivateDisplay::restart()
+{
+    kill();
+    error_.clear();
+    return startServer(name_);
+}
+
+bool PrivateDisplay::startServer(const std::string& fixedName)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        error_ = "no pipe for -displayfd";
+        return false;
+    }
+    const int readFd = fds[0];
+    const int writeFd = fds[1];
+    server_ = std::make_unique<QProcess>();
+    server_->setProgram("Xvfb");
+    QStringList arguments{"-displayfd",
+                          QString::number(writeFd),
+                          "-screen",
+                          "0",
+                          QString("%1x%2x24").arg(options_.width).arg(options_.height),
+                          "-nolisten",
+                          "tcp",
+                          "-auth",
+                          "/dev/null",
+                          "-noreset"};
+    if (!fixedName.empty()) arguments.prepend(QString::fromStdString(fixedName));
+    server_->setArguments(arguments);
+    server_->setStandardOutputFile(QProcess::nullDevice());
+    server_->setStandardErrorFile(QProcess::nullDevice());
+    // Without -noreset the server resets whenever its last client leaves and refuses clients
+    // meanwhile. Only the server inherits the pipe's writing end.
+    server_->setChildProcessModifier([writeFd] { fcntl(writeFd, F_SETFD, 0); });
+    server_->start();
+    close(writeFd);
+    std::string number;
+    pollfd waiting{readFd, POLLIN, 0};
+    while (number.find('\n') == std::string::npos && poll(&waiting, 1, START_LIMIT_MS) > 0) {
+        char buffer[16];
+        const ssize_t count = read(readFd, buffer, sizeof buffer);
+        if (count <= 0) break;
+        number.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(readFd);
+    const auto end = number.find('\n');
+    if (end == std::string::npos || end == 0) {
+        error_ = "Xvfb did not report its display";
+        return false;
+    }
+    name_ = ":" + number.substr(0, end);
+    return true;
+}
+
+bool PrivateDisplay::startWindowManager()
+{
+    windowManager_ = std::make_unique<QProcess>();
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(name_));
+    windowManager_->setProcessEnvironment(environment);
+    windowManager_->setProgram("openbox");
+    windowManager_->setArguments({"--sm-disable"});
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    windowManager_->setStandardErrorFile(QProcess::nullDevice());
+    windowManager_->start();
+    if (!windowManager_->waitForStarted(START_LIMIT_MS)) {
+        error_ = "openbox did not start";
+        return false;
+    }
+    if (!runEventsUntil([this] { return windowManagerRunning(name_); }, std::chrono::milliseconds(START_LIMIT_MS))) {
+        error_ = "openbox did not take the display";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace norvex::test

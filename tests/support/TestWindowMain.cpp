@@ -1,0 +1,255 @@
+// A window for capture tests, driven through standard input. Options (named apart from the
+// toolkit's own -title and -geometry):
+//   --caption TEXT   --place X,Y,WIDTH,HEIGHT (the client area)   --slide N
+//   --web-document X,Y,WIDTH,HEIGHT (an element of role web document, inside the window)
+//   --record (takes audio input from PulseAudio, like a call application)
+//   --busy (text and a camera tile in place of a plain colour, for video figures)
+// Prints "ready <window id>" once the window is shown and painted. Commands, one per line, each
+// answered "ok" once the display has it: "title TEXT", "next" (next slide), "raise",
+// "resize WIDTH HEIGHT", "unmap" (minimized under a window manager, else unmapped), "close".
+// Ends when standard input ends.
+#include "support/TestRecording.h"
+#include "support/TestWindowLook.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+using norvex::test::pageColour;
+using norvex::test::slideColour;
+
+constexpr const char* WEB_DOCUMENT_NAME = "web-document";
+
+QAccessibleInterface* webDocumentAccessible(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType() || object->objectName() != WEB_DOCUMENT_NAME) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::WebDocument, "page");
+}
+
+// A meeting's look for video figures: lines of text that scroll with each slide and a camera
+// tile of coarse noise that changes with each slide.
+void paintBusySlide(QPainter& painter, const QRect& area, int slide)
+{
+    painter.fillRect(area, QColor(236, 238, 242));
+    painter.setPen(QColor(40, 40, 60));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(10, area.height() / 40));
+    painter.setFont(font);
+    const int lineHeight = font.pixelSize() + 6;
+    for (int y = lineHeight - (slide * 7) % lineHeight, line = 0; y < area.height(); y += lineHeight, ++line) {
+        painter.drawText(20, y,
+                         QString("Slide %1, line %2: quarterly figures and the road ahead").arg(slide).arg(line));
+    }
+    const QRect tile(area.width() * 2 / 3, area.height() / 10, area.width() / 4, area.height() / 4);
+    quint32 seed = static_cast<quint32>(slide) * 2654435761u;
+    for (int y = tile.top(); y < tile.bottom(); y += 8) {
+        for (int x = tile.left(); x < tile.right(); x += 8) {
+            seed = seed * 1664525u + 1013904223u;
+            painter.fillRect(x, y, 8, 8, QColor::fromRgb(seed >> 8));
+        }
+    }
+}
+
+class SlideWindow final : public QWidget {
+public:
+    SlideWindow(int slide, bool busy) : slide_(slide), busy_(busy) {}
+    void nextSlide() { ++slide_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (busy_) return paintBusySlide(painter, rect(), slide_);
+        painter.fillRect(rect(), slideColour(slide_));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(std::max(12, height() / 6));
+        painter.setFont(font);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(slide_));
+    }
+
+private:
+    int slide_;
+    bool busy_;
+};
+
+class PageArea final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), pageColour()); }
+};
+
+xcb_connection_t* displayConnection()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Waits until the X server has handled everything sent so far.
+void roundTrip()
+{
+    if (xcb_connection_t* connection = displayConnection()) {
+        xcb_flush(connection);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+bool windowManagerRunning()
+{
+    xcb_connection_t* connection = displayConnection();
+    if (!connection) return false;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr), &std::free);
+    if (!atom || atom->atom == XCB_NONE) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    return property && xcb_get_property_value_length(property.get()) == 4;
+}
+
+// Runs the event loop until `done` holds, for changes that the window manager makes.
+bool settle(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void answer(const std::string& line)
+{
+    std::cout << line << std::endl;
+}
+
+QRect rectOption(const QString& text)
+{
+    const auto parts = text.split(',');
+    if (parts.size() != 4) return {};
+    return {parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    // Factories installed later are asked first, so this one goes after the application's own.
+    QAccessible::installFactory(webDocumentAccessible);
+    QString title = "Test window";
+    QRect geometry(100, 100, 800, 600);
+    QRect page;
+    int slide = 1;
+    bool record = false;
+    bool busy = false;
+    const QStringList arguments = application.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        const QString value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+        if (option == "--caption")
+            title = value, ++i;
+        else if (option == "--place")
+            geometry = rectOption(value), ++i;
+        else if (option == "--slide")
+            slide = value.toInt(), ++i;
+        else if (option == "--web-document")
+            page = rectOption(value), ++i;
+        else if (option == "--record")
+            record = true;
+    }
+    if (record && !norvex::test::startRecording(false)) return 2;
+
+    auto window = std::make_unique<SlideWindow>(slide, busy);
+    window->setWindowTitle(title);
+    window->setGeometry(geometry);
+    if (!page.isEmpty()) {
+        auto* area = new PageArea(window.get());
+        area->setObjectName(WEB_DOCUMENT_NAME);
+        area->setGeometry(page);
+    }
+    window->show();
+    if (!settle([&] { return window->windowHandle() && window->windowHandle()->isExposed(); })) return 3;
+    window->repaint();
+    roundTrip();
+    answer("ready " + std::to_string(window->winId()));
+
+    const auto run = [&](const std::string& line) {
+        if (!window) {
+            answer("no window");
+            return;
+        }
+        const auto space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? std::string() : line.substr(space + 1);
+        if (command == "title") {
+            window->setWindowTitle(QString::fromStdString(rest));
+        } else if (command == "next") {
+            window->nextSlide();
+            window->repaint();
+        } else if (command == "raise") {
+            window->raise();
+            window->activateWindow();
+        } else if (command == "resize") {
+            const QStringList size = QString::fromStdString(rest).split(' ');
+            const QSize wanted(size.value(0).toInt(), size.value(1).toInt());
+            window->resize(wanted);
+            settle([&] { return window->size() == wanted; });
+            window->repaint();
+        } else if (command == "unmap") {
+            if (windowManagerRunning()) {
+                window->showMinimized();
+                settle([&] { return !window->windowHandle()->isExposed(); });
+            } else {
+                window->hide();
+            }
+        } else if (command == "close") {
+            window.reset();
+        } else {
+            answer("unknown " + command);
+            return;
+        }
+        roundTrip();
+        answer("ok");
+    };
+
+    std::string pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&] {
+        char buffer[4096];
+        const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(count));
+        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            run(line);
+        }
+    });
+    return application.exec();
+}
