@@ -370,10 +370,12 @@ TEST_F(AppRecording, ASiteThatDropsTheSocketEndsTheRecordingOnceAndTheNextStartW
         LogTail tail;
         script.readyAfter = midHandOver ? 4s : 0s;
         scriptSession(site, script);
-        playBothSides(10);
+        playBothSides(12);
         const size_t socketsBefore = audioSockets().size();
+        const size_t edgesBefore = postedEdges().size();
         startRecording(socketsBefore);
-        ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount(socketsBefore) >= (midHandOver ? 1u : 25u); }, 15s));
+        // Live: long enough for two of the microphone's bursts; during the hand-over: its first chunk.
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount(socketsBefore) >= (midHandOver ? 1u : 50u); }, 15s));
         site.dropSockets(audioPath(script.token));
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().recording.link; }, 10s));
         ASSERT_TRUE(FakeSite::waitUntil([&] { return ownSourceOutputs() == 0; }, 10s)) << "our record streams end";
@@ -383,7 +385,8 @@ TEST_F(AppRecording, ASiteThatDropsTheSocketEndsTheRecordingOnceAndTheNextStartW
         const std::string lines = tail.added();
         EXPECT_EQ(occurrences(lines, "session socket closed: "), 1u) << lines;
         if (midHandOver) EXPECT_NE(lines.find("pre-roll: discarded "), std::string::npos) << lines;
-        EXPECT_TRUE(FakeSite::waitUntil([&] { return !postedEdges().empty(); }, 5s)) << "held edges are posted";
+        EXPECT_TRUE(FakeSite::waitUntil([&] { return postedEdges().size() > edgesBefore; }, 5s))
+            << "the edges heard are posted";
     }
     script.readyAfter = 0s;
     scriptSession(site, script);
