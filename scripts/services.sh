@@ -33,7 +33,7 @@ PA
 
 start_xvfb() {
   exec 5<> <(:)
-  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -auth /dev/null >"$dir/xvfb.log" 2>&1 5>"$dir/display" &
+  Xvfb -displayfd 5 -screen 0 1280x800x24 -nolisten tcp -noreset -auth /dev/null >"$dir/xvfb.log" 2>&1 5>"$dir/display" &
   echo $! >> "$dir/pids"
   for _ in $(seq 1 100); do
     [ -s "$dir/display" ] && break

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ProbeMode.h"
 #include "audio/EchoGate.h"
+#include "capture/KeyScreenPicker.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
@@ -39,15 +40,17 @@ int main(int argc, char** argv)
 
     // Windows only for the modes that show them; the TLS step needs the application object.
     std::unique_ptr<QCoreApplication> application;
-    if (mode == Mode::Normal || mode == Mode::Demo) application = std::make_unique<QApplication>(argc, argv);
-    else application = std::make_unique<QCoreApplication>(argc, argv);
+    if (mode == Mode::Normal || mode == Mode::Demo)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     trustCertificatesFromEnvironment();
 
     switch (mode) {
         case Mode::SelfTest:
             return 1;
         case Mode::SelfCheck:
-            return notBuiltYet("--selfcheck");
+            KeyScreenPicker::selfCheck();
         case Mode::Demo:
             return notBuiltYet("--demo");
         case Mode::StreamTest:

@@ -7,7 +7,7 @@
 
 namespace norvex {
 
-void CheckReport::expect(bool condition, const std::string& label)
+void ModelCheckReport::expect(bool condition, const std::string& label)
 {
     if (condition) return;
     out_ << "session model: " << label << '\n';
@@ -64,7 +64,7 @@ const SummarySection* sectionWithId(const SummaryModel& summary, const std::stri
 
 class ModelCases {
 public:
-    ModelCases(CheckReport& report, const ApplyEvent& apply) : report_(report), apply_(apply) {}
+    ModelCases(ModelCheckReport& report, const ApplyEvent& apply) : report_(report), apply_(apply) {}
 
     void streamAndPatches()
     {
@@ -206,7 +206,7 @@ public:
     }
 
 private:
-    CheckReport& report_;
+    ModelCheckReport& report_;
     const ApplyEvent& apply_;
 };
 
@@ -214,7 +214,7 @@ private:
 
 bool runSessionModelCheck(std::ostream& out, const ApplyEvent& apply)
 {
-    CheckReport report(out);
+    ModelCheckReport report(out);
     ModelCases model(report, apply);
     model.streamAndPatches();
     checkTranslationCases(report);

@@ -14,9 +14,9 @@ namespace norvex {
 using ApplyEvent = std::function<void(SessionModel&, std::string_view event, std::string_view data)>;
 
 // Judges the cases of the built-in check: a failed case writes "session model: " + its label.
-class CheckReport {
+class ModelCheckReport {
 public:
-    explicit CheckReport(std::ostream& out) : out_(out) {}
+    explicit ModelCheckReport(std::ostream& out) : out_(out) {}
     void expect(bool condition, const std::string& label);
     bool passed() const { return passed_; }
 
@@ -30,10 +30,10 @@ std::string listText(const std::vector<std::int64_t>& values);
 std::string listText(const std::vector<std::string>& texts);
 
 // The cases of the pure rules, in the order the check runs them between the model's cases.
-void checkTranslationCases(CheckReport& report);
-void checkStoreCases(CheckReport& report);
-void checkAliasTextCases(CheckReport& report);
-void checkDisplayDocumentCases(CheckReport& report);
+void checkTranslationCases(ModelCheckReport& report);
+void checkStoreCases(ModelCheckReport& report);
+void checkAliasTextCases(ModelCheckReport& report);
+void checkDisplayDocumentCases(ModelCheckReport& report);
 
 bool runSessionModelCheck(std::ostream& out, const ApplyEvent& apply);
 

@@ -21,7 +21,7 @@ TurnRow row(std::int64_t id, std::int64_t start, const std::string& text, bool p
 
 }  // namespace
 
-void checkTranslationCases(CheckReport& report)
+void checkTranslationCases(ModelCheckReport& report)
 {
     const std::vector<TurnRow> rows = {row(1, 0, "Hello."), row(2, 1, "Bye."), row(-1, 2, "Wor", true)};
     Translations have = {{{"de", 1}, {"Hello.", "Hallo."}}};
@@ -44,7 +44,7 @@ void checkTranslationCases(CheckReport& report)
                   "language choice");
 }
 
-void checkStoreCases(CheckReport& report)
+void checkStoreCases(ModelCheckReport& report)
 {
     const std::string email = "owner@mail.example";
     const NotesAddressInputs usual{true, email, "", false, false, ""};
@@ -95,7 +95,7 @@ void checkStoreCases(CheckReport& report)
     report.expect(draft.connected.empty() && !Json::at(draft.json(), "connected"), "no picks, no field");
 }
 
-void checkAliasTextCases(CheckReport& report)
+void checkAliasTextCases(ModelCheckReport& report)
 {
     const AliasMap aliases = {
         {"Speaker A", "Vera"}, {"Speaker B", "Olaf"}, {"Speaker C", "Ugo"}, {"Speaker C · part 2", "Ugo"}};
@@ -116,7 +116,7 @@ void checkAliasTextCases(CheckReport& report)
     report.expect(aliasText("Speaker A said", {}) == "Speaker A said", "aliasText empty map");
 }
 
-void checkDisplayDocumentCases(CheckReport& report)
+void checkDisplayDocumentCases(ModelCheckReport& report)
 {
     const auto document = Display::decode(
         R"({"title":"Claims","turn":41,"at":"2026-10-16T12:03:00Z","blocks":[)"

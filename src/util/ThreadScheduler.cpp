@@ -17,9 +17,30 @@ Qt::TimerType timerTypeFor(Millis interval, Millis leeway)
     return leeway.count() * 20 >= interval.count() ? Qt::CoarseTimer : Qt::PreciseTimer;
 }
 
+// Work still posted when the application object goes away is dropped by Qt while it holds the
+// main thread's event list locked; dropping it can release the last owner of an object whose
+// destructor takes that lock again, and the program hangs at exit. Dropping it a step earlier,
+// without the lock held, ends the same work safely.
+void dropWorkLeftAtExit()
+{
+    for (int round = 0; round < 8; ++round) QCoreApplication::removePostedEvents(nullptr, 0);
+}
+
+void dropWorkLeftAtExitOnce()
+{
+    static QCoreApplication* registeredFor = nullptr;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application == registeredFor) return;
+    registeredFor = application;
+    qAddPostRoutine(dropWorkLeftAtExit);
+}
+
 }  // namespace
 
-ThreadScheduler::ThreadScheduler(QObject* context, std::string name) : context_(context), name_(std::move(name)) {}
+ThreadScheduler::ThreadScheduler(QObject* context, std::string name) : context_(context), name_(std::move(name))
+{
+    dropWorkLeftAtExitOnce();
+}
 
 ThreadScheduler::~ThreadScheduler() = default;
 

@@ -141,6 +141,12 @@ void FakeSite::countFramesOnly(const std::string& path)
     countOnly_.insert(path);
 }
 
+void FakeSite::refuseUpgrades(const std::string& path, int status)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    refusedUpgrades_[path] = status;
+}
+
 void FakeSite::sendText(const std::string& path, const std::string& text)
 {
     thread_->post([this, path, text] { server_->sendText(path, text); });

@@ -121,6 +121,8 @@ public:
     // Ends every open event stream of `target` (a dropped connection, as the client sees it).
     void endStreams(const std::string& target);
 
+    // Upgrade requests for `path` (without query) are answered with `status` and no web socket.
+    void refuseUpgrades(const std::string& path, int status);
     // Text sent to every web socket of `target` (path without query) as soon as it opens.
     void greet(const std::string& path, std::string text);
     // The same, `delay` after the socket opened.
@@ -166,6 +168,7 @@ private:
     std::map<std::string, std::string> greetings_;
     std::map<std::string, std::chrono::milliseconds> greetingDelays_;
     std::set<std::string> countOnly_;
+    std::map<std::string, int> refusedUpgrades_;
     std::condition_variable resume_;
     bool paused_ = false;
     std::map<std::string, Responder> responders_;

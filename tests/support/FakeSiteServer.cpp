@@ -28,6 +28,8 @@ const char* reasonPhrase(int status)
             return "Bad Request";
         case 404:
             return "Not Found";
+        case 403:
+            return "Forbidden";
         case 409:
             return "Conflict";
         case 500:
@@ -84,22 +86,23 @@ void FakeSiteServer::acceptConnections()
     while (http_.hasPendingConnections()) {
         auto* socket = qobject_cast<QSslSocket*>(http_.nextPendingConnection());
         if (!socket) continue;
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        auto incoming = std::make_shared<Incoming>();
+        connect(socket, &QSslSocket::readyRead, this, [this, socket, incoming] { readRequest(socket, *incoming); });
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0) readRequest(socket);
+        if (socket->bytesAvailable() > 0) readRequest(socket, *incoming);
     }
 }
 
-void FakeSiteServer::readRequest(QSslSocket* socket)
+bool FakeSiteServer::readHead(QSslSocket* socket, Incoming& incoming)
 {
     // Peek first: an upgrade request must reach the web-socket server unread.
-    const QByteArray available = socket->peek(socket->bytesAvailable());
+    const QByteArray available = socket->peek(std::min<qint64>(socket->bytesAvailable(), kLongestHead + 4));
     const qsizetype headEnd = available.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (available.size() > kLongestHead) socket->abort();
-        return;
+        return false;
     }
-    FakeSite::Request request;
+    FakeSite::Request& request = incoming.request;
     request.arrival = std::chrono::steady_clock::now();
     const QList<QByteArray> lines = available.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
@@ -118,19 +121,48 @@ void FakeSiteServer::readRequest(QSslSocket* socket)
             std::lock_guard<std::mutex> guard(site_.mutex_);
             site_.requests_.push_back(request);
         }
-        webSockets_.handleConnection(socket);
-        return;
+        if (!refuseUpgrade(socket, request)) webSockets_.handleConnection(socket);
+        return false;
     }
-    const qsizetype length = QByteArray::fromStdString(request.header("Content-Length")).toLongLong();
-    if (available.size() < headEnd + 4 + length) return;
     socket->read(headEnd + 4);
-    request.body = socket->read(length).toStdString();
+    incoming.headRead = true;
+    incoming.bodyLength = QByteArray::fromStdString(request.header("Content-Length")).toLongLong();
+    request.body.reserve(static_cast<size_t>(std::max<qsizetype>(incoming.bodyLength, 0)));
+    return true;
+}
+
+void FakeSiteServer::readRequest(QSslSocket* socket, Incoming& incoming)
+{
+    if (!incoming.headRead && !readHead(socket, incoming)) return;
+    // The body is taken as it arrives, and answered only once it is whole.
+    FakeSite::Request& request = incoming.request;
+    const qsizetype missing = incoming.bodyLength - qsizetype(request.body.size());
+    // Only what has arrived: a read of the whole missing length would allocate all of it each time.
+    const qint64 ready = std::min<qint64>(missing, socket->bytesAvailable());
+    if (ready > 0) request.body += socket->read(ready).toStdString();
+    if (qsizetype(request.body.size()) < incoming.bodyLength) return;
     disconnect(socket, &QSslSocket::readyRead, this, nullptr);
     {
         std::lock_guard<std::mutex> guard(site_.mutex_);
         site_.requests_.push_back(request);
     }
     answer(socket, request);
+}
+
+bool FakeSiteServer::refuseUpgrade(QSslSocket* socket, const FakeSite::Request& request)
+{
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    int status = 0;
+    {
+        std::lock_guard<std::mutex> guard(site_.mutex_);
+        const auto found = site_.refusedUpgrades_.find(path);
+        if (found == site_.refusedUpgrades_.end()) return false;
+        status = found->second;
+    }
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    socket->write(head(FakeSite::Reply::text(status, "Refused.\n"), true) + "Refused.\n");
+    socket->disconnectFromHost();
+    return true;
 }
 
 FakeSite::Reply FakeSiteServer::replyFor(const std::string& key)

@@ -46,8 +46,18 @@ private:
         size_t record;  // index into the site's sockets
     };
 
+    // A request whose body is still arriving.
+    struct Incoming {
+        bool headRead = false;
+        FakeSite::Request request;
+        qsizetype bodyLength = 0;
+    };
+
     void acceptConnections();
-    void readRequest(QSslSocket* socket);
+    // False while the head is incomplete, and for an upgrade request, which is handed on.
+    bool readHead(QSslSocket* socket, Incoming& incoming);
+    void readRequest(QSslSocket* socket, Incoming& incoming);
+    bool refuseUpgrade(QSslSocket* socket, const FakeSite::Request& request);
     void answer(QSslSocket* socket, const FakeSite::Request& request);
     void send(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);

@@ -43,7 +43,19 @@ bool windowManagerRunning(const std::string& display)
 
 PrivateDisplay::PrivateDisplay(Options options) : options_(options)
 {
-    if (startServer({}) && options.windowManager) startWindowManager();
+    bool started = false;
+    if (options.restartable) {
+        constexpr int FIRST = 2000;
+        constexpr int RANGE = 3000;
+        const int offset = static_cast<int>(getpid()) % RANGE;
+        for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+            error_.clear();
+            started = startServer(":" + std::to_string(FIRST + (offset + attempt * 37) % RANGE));
+        }
+    } else {
+        started = startServer({});
+    }
+    if (started && options.windowManager) startWindowManager();
 }
 
 PrivateDisplay::~PrivateDisplay()

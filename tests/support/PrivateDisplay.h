@@ -15,6 +15,9 @@ public:
         int width = 1280;
         int height = 800;
         bool windowManager = false;
+        // For a test that restarts the server: its number is taken from a range far above the
+        // ones -displayfd hands out, so no other test's server takes it while this one is down.
+        bool restartable = false;
     };
 
     explicit PrivateDisplay(Options options);

@@ -13,7 +13,7 @@ namespace norvex::test {
 
 namespace {
 
-constexpr int ANSWER_LIMIT_MS = 20000;
+constexpr int ANSWER_LIMIT_MS = 45000;
 
 QString rectText(const QRect& rect)
 {

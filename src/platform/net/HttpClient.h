@@ -15,6 +15,9 @@ struct HttpRequest {
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;  // in the order they are sent
     std::optional<std::string> body;
+    // A file whose bytes are the body, read as they are sent, so a large file never sits in
+    // memory. Used instead of `body`; a file that cannot be opened fails the request.
+    std::optional<std::string> bodyFile;
     std::chrono::milliseconds timeout{30000};
 };
 

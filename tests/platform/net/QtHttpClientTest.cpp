@@ -4,10 +4,12 @@
 #include "support/FakeSecretStore.h"
 #include "support/FakeSite.h"
 #include "support/ScopedOrigin.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 
 using namespace norvex;
@@ -157,4 +159,57 @@ TEST_F(QtHttpClientTest, FollowsRedirectsOnlyWithinTheOrigin)
     ASSERT_TRUE(refused.apiError()) << (refused.ok() ? refused.body() : refused.description());
     EXPECT_EQ(refused.apiError()->status, 302);
     EXPECT_EQ(site.requests("GET", "/api/moved").size(), 1u);
+}
+
+namespace {
+
+// Sends straight through a client, waiting for the answer.
+HttpResult sendAndWait(HttpClient& client, HttpRequest request)
+{
+    std::mutex mutex;
+    std::optional<HttpResult> result;
+    client.send(std::move(request), [&](HttpResult r) {
+        std::lock_guard<std::mutex> guard(mutex);
+        result = std::move(r);
+    });
+    const bool answered = FakeSite::waitUntil([&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return result.has_value();
+    });
+    EXPECT_TRUE(answered);
+    std::lock_guard<std::mutex> guard(mutex);
+    return answered ? *result : HttpResult(TransportError{"no answer"});
+}
+
+}  // namespace
+
+TEST_F(QtHttpClientTest, ABodyFromAFileArrivesWholeAndExact)
+{
+    std::string bytes(9 * 1000 * 1000 + 7, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7919) >> 5);
+    const std::string path = test::testHome() + "/upload.bin";
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    site.reply("PUT", "/upload", Reply::json("{}", 201));
+    QtHttpClient client;
+    HttpRequest request;
+    request.method = "PUT";
+    request.url = site.origin() + "/upload";
+    request.headers = {{"Content-Type", "video/mp4"}};
+    request.bodyFile = path;
+    const HttpResult result = sendAndWait(client, request);
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(result)) << std::get<TransportError>(result).description;
+    EXPECT_EQ(std::get<HttpResponse>(result).status, 201);
+    const auto requests = site.requests("PUT", "/upload");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Content-Length"), std::to_string(bytes.size()));
+    EXPECT_TRUE(requests[0].body == bytes);
+
+    request.bodyFile = path + ".gone";
+    const HttpResult gone = sendAndWait(client, request);
+    ASSERT_TRUE(std::holds_alternative<TransportError>(gone));
+    EXPECT_EQ(std::get<TransportError>(gone).description, "The file to send could not be read.");
+    EXPECT_EQ(site.requests("PUT", "/upload").size(), 1u);
 }

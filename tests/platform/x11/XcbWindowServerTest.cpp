@@ -28,7 +28,7 @@ class XcbWindowServerTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{1280, 800, GetParam()});
+        display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{1280, 800, GetParam(), true});
         ASSERT_TRUE(display->ok()) << display->error();
         server = std::make_unique<XcbWindowServer>(display->name());
     }

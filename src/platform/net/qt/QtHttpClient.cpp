@@ -4,6 +4,7 @@
 #include "util/SerialQueue.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -24,10 +25,22 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
 {
     queue_->post([this, request = std::move(request), done = std::move(done)]() mutable {
         QNetworkRequest qtRequest = qtnet::makeRequest(request.url, request.headers);
-        QBuffer* body = nullptr;
-        if (request.body) {
-            body = new QBuffer();
-            body->setData(QByteArray::fromStdString(*request.body));
+        QIODevice* body = nullptr;
+        if (request.bodyFile) {
+            auto* file = new QFile(QString::fromStdString(*request.bodyFile));
+            if (!file->open(QIODevice::ReadOnly)) {
+                delete file;
+                done(TransportError{"The file to send could not be read.", false});
+                return;
+            }
+            // A file can be read again from its start, so Qt need not keep a copy of what it sent.
+            qtRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            qtRequest.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+            body = file;
+        } else if (request.body) {
+            auto* buffer = new QBuffer();
+            buffer->setData(QByteArray::fromStdString(*request.body));
+            body = buffer;
         }
         QNetworkReply* reply = manager_->sendCustomRequest(qtRequest, QByteArray::fromStdString(request.method), body);
         if (body) body->setParent(reply);
