@@ -40,6 +40,11 @@ std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& arg
     return parsed;
 }
 
+bool isLoginLaunch(const std::vector<std::string>& args)
+{
+    return has(args, "--login-item");
+}
+
 double probeSeconds(const std::vector<std::string>& args)
 {
     if (args.empty()) return 6;

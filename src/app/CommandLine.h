@@ -21,6 +21,9 @@ Mode chooseMode(const std::vector<std::string>& args);
 // URL, TOKEN and SECONDS after the first "--stream-test"; nothing with fewer than two arguments after it.
 std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& args);
 
+// Whether the autostart entry launched the program: it passes "--login-item".
+bool isLoginLaunch(const std::vector<std::string>& args);
+
 // SECONDS of "--probe": the last argument read as a decimal number, else 6 (also when it is not
 // finite or too large for a timer).
 double probeSeconds(const std::vector<std::string>& args);

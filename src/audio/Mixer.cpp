@@ -107,15 +107,23 @@ void Mixer::start()
 
 void Mixer::stop()
 {
-    onQueue([](Mixer& self) {
-        self.timer_.cancel();
-        self.timer_ = TimerHandle();
-        const auto edge = self.voice_.close();
-        if (edge && self.callbacks_.onOwnerSpeech) {
-            self.callbacks_.onOwnerSpeech(
-                edge->speaking, self.edgeTime(self.clock_->wallNow(), self.voice_.totals.frames - edge->frame - 1));
-        }
-    });
+    onQueue([](Mixer& self) { self.stopClock(); });
+}
+
+void Mixer::stopAndWait()
+{
+    assert(!queue_->isCurrent() && "waiting for the mixer queue from itself");
+    queue_->sync([this] { stopClock(); });
+}
+
+void Mixer::stopClock()
+{
+    timer_.cancel();
+    timer_ = TimerHandle();
+    const auto edge = voice_.close();
+    if (edge && callbacks_.onOwnerSpeech) {
+        callbacks_.onOwnerSpeech(edge->speaking, edgeTime(clock_->wallNow(), voice_.totals.frames - edge->frame - 1));
+    }
 }
 
 void Mixer::setMicMuted(bool muted)

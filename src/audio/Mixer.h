@@ -50,6 +50,9 @@ public:
     void start();
     // Main thread; queued. Stops the clock and closes an open owner turn.
     void stop();
+    // Main thread, never the mixer's queue: stop(), then waits until it has run, so the last frame
+    // and the closing owner edge have been handed on when it returns.
+    void stopAndWait();
     // Main thread; queued.
     void setMicMuted(bool muted);
 
@@ -72,6 +75,8 @@ private:
     template <typename Work>
     void onQueue(Work work);
     void push(std::vector<float>& side, double& lastPush, std::vector<float>& samples);
+    // Mixer queue: stops the frame clock and reports the end of an open owner turn.
+    void stopClock();
     void tick();
     // One frame of the tick: appends its owner edge to `edges_`.
     void mixFrame(int batchIndex, float& framePeakMic, bool& micDelivered);

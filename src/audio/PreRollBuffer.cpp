@@ -45,6 +45,7 @@ void PreRollBuffer::endHoldingPeriod()
     ring_ = PreRoll{};
     heldSpeech_.clear();
     sink_.reset();
+    reporter_ = nullptr;
     draining_ = false;
 }
 
@@ -72,6 +73,17 @@ void PreRollBuffer::holdSpeech(bool speaking, WallTime at)
     }
 }
 
+void PreRollBuffer::routeSpeech(bool speaking, WallTime at)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!accepting_) return;
+    if (reporter_) {
+        reporter_(speaking, at);
+    } else if (!sink_ && static_cast<std::int64_t>(heldSpeech_.size()) < kMaxHeldEdges) {
+        heldSpeech_.push_back(SpeechEdge{speaking, at});
+    }
+}
+
 void PreRollBuffer::discard(const std::string& reason)
 {
     double heldSeconds = 0;
@@ -84,7 +96,7 @@ void PreRollBuffer::discard(const std::string& reason)
     if (heldSeconds > 0) log("pre-roll: discarded " + formatFixed(heldSeconds, 1) + " s (" + reason + ")");
 }
 
-void PreRollBuffer::attach(std::shared_ptr<FrameSink> sink)
+void PreRollBuffer::attach(std::shared_ptr<FrameSink> sink, SpeechReporter reporter)
 {
     std::int64_t generation = 0;
     double heldSeconds = 0;
@@ -93,6 +105,11 @@ void PreRollBuffer::attach(std::shared_ptr<FrameSink> sink)
         std::lock_guard<std::mutex> guard(lock_);
         generation = ++generation_;
         sink_ = sink;
+        if (reporter && accepting_) {
+            reporter_ = std::move(reporter);
+            for (const SpeechEdge& edge : heldSpeech_) reporter_(edge.speaking, edge.at);
+            heldSpeech_.clear();
+        }
         if (!accepting_ || ring_.bytes == 0) {
             // Nothing held: a stalled or unfinished earlier hand-over must not keep the new sink waiting.
             if (accepting_) draining_ = false;
@@ -108,6 +125,33 @@ void PreRollBuffer::attach(std::shared_ptr<FrameSink> sink)
     log("pre-roll: sending " + formatFixed(heldSeconds, 1) + " s of audio held from before the session, then live");
     sink->announce(std::min(kMaxAnnouncedSeconds, static_cast<std::int64_t>(std::ceil(heldSeconds))), agoMs);
     step(sink, generation, 0, clock_->monotonicNow());
+}
+
+void PreRollBuffer::handOverRest(const std::shared_ptr<FrameSink>& sink)
+{
+    std::int64_t sentBytes = 0;
+    // On the drain queue, so no spaced step can send a chunk between these.
+    auto sendRest = [&] {
+        std::vector<PreRoll::Batch> chunks;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!sink || sink_ != sink || !draining_) return;
+            ++generation_;
+            draining_ = false;
+            while (auto chunk = ring_.pop(PreRoll::bytesPerSecond())) chunks.push_back(std::move(*chunk));
+        }
+        for (PreRoll::Batch& chunk : chunks) {
+            sentBytes += static_cast<std::int64_t>(chunk.data.size());
+            sink->sendBuffered(std::move(chunk.data), [](bool) {});
+        }
+    };
+    if (queue_->isCurrent()) {
+        sendRest();
+    } else {
+        queue_->sync(sendRest);
+    }
+    if (sentBytes > 0)
+        log("pre-roll: sent the last " + formatFixed(secondsOf(sentBytes), 1) + " s at once, the recording stopped");
 }
 
 void PreRollBuffer::step(const std::shared_ptr<FrameSink>& sink, std::int64_t generation, std::int64_t sent,

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,10 @@ public:
         std::optional<WallTime> oldestStart;  // the first held batch's stamp; none when empty
     };
 
+    // Where owner-speech edges go once a session is ready. Called under the buffer's lock: it must
+    // return promptly and never call back into the buffer.
+    using SpeechReporter = std::function<void(bool speaking, WallTime at)>;
+
     static constexpr std::int64_t kMaxHeldEdges = 5000;
 
     // `queue` ("norvex.preroll") runs the delayed drain steps; `clock` dates the hand-over.
@@ -44,11 +49,20 @@ public:
     void add(const Bytes& frame, WallTime at);
     // Mixer queue; takes the lock. Keeps an owner-speech edge while no sink is attached.
     void holdSpeech(bool speaking, WallTime at);
+    // Mixer queue; takes the lock. One decision under the lock: the edge goes to the reporter that
+    // attach() handed over, else it is held as holdSpeech() holds it. Deciding in two steps would
+    // let a ready in between drop the edge or let it overtake the held ones.
+    void routeSpeech(bool speaking, WallTime at);
     // Main thread; takes the lock. Throws everything away and stops taking frames.
     void discard(const std::string& reason);
     // Main thread (the link's ready callback); takes the lock. Starts the hand-over to `sink`; the
-    // first chunk is sent inside this call.
-    void attach(std::shared_ptr<FrameSink> sink);
+    // first chunk is sent inside this call. With a reporter, the held edges are replayed to it in
+    // order under the same lock, and routeSpeech() forwards to it from then on.
+    void attach(std::shared_ptr<FrameSink> sink, SpeechReporter reporter = nullptr);
+    // Main thread, capture stopped; waits for the drain queue. When `sink` is the attached sink,
+    // sends it everything still held at once, in order, so that nothing waits behind the end of the
+    // stream; the spaced hand-over ends here.
+    void handOverRest(const std::shared_ptr<FrameSink>& sink);
 
     // Any thread; takes the lock. Whether a sink is attached.
     bool hasSink() const;
@@ -80,6 +94,7 @@ private:
     std::vector<SpeechEdge> heldSpeech_;
     bool accepting_ = false;
     std::shared_ptr<FrameSink> sink_;
+    SpeechReporter reporter_;
     bool draining_ = false;
     std::int64_t generation_ = 0;
     bool warnedFull_ = false;

@@ -59,3 +59,11 @@ TEST(CommandLine, SecondsFallBackWhenUnreadable)
     };
     for (const auto& c : cases) EXPECT_EQ(probeSeconds(c.args), c.seconds) << c.args.back();
 }
+
+TEST(CommandLine, TheAutostartEntryMarksALoginLaunch)
+{
+    EXPECT_TRUE(isLoginLaunch({"--login-item"}));
+    EXPECT_EQ(chooseMode({"--login-item"}), Mode::Normal);
+    EXPECT_FALSE(isLoginLaunch({}));
+    EXPECT_FALSE(isLoginLaunch({"--probe"}));
+}

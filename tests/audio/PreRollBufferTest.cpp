@@ -1,11 +1,16 @@
 #include "audio/PreRollBuffer.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "util/SerialQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace norvex;
@@ -344,4 +349,107 @@ TEST_F(PreRollBufferTest, PendingWorkOutlivingTheBufferDoesNothing)
     sink->complete(true);
     time->runAll(5s);
     EXPECT_EQ(sink->chunks.size(), 1u);
+}
+
+TEST_F(PreRollBufferTest, EdgesGoToTheReporterOnceInOrderAcrossTheHandOver)
+{
+    using Edge = PreRollBuffer::SpeechEdge;
+    std::vector<Edge> reported;
+    const auto at = time->wallNow();
+    const auto edge = [&](int ms) { return Edge{ms % 2 == 0, at + std::chrono::milliseconds(ms)}; };
+
+    buffer->begin();
+    buffer->routeSpeech(true, edge(0).at);
+    buffer->routeSpeech(false, edge(1).at);
+    addFrames(3);
+    auto sink = std::make_shared<RecordingSink>();
+    sink->completeAtOnce = true;
+    buffer->attach(sink, [&](bool speaking, PreRollBuffer::WallTime when) { reported.push_back({speaking, when}); });
+    EXPECT_EQ(reported, (std::vector<Edge>{edge(0), edge(1)})) << "held edges are replayed inside attach()";
+    EXPECT_TRUE(buffer->takeHeldSpeech().empty());
+
+    buffer->routeSpeech(true, edge(2).at);
+    EXPECT_EQ(reported.size(), 3u) << "later edges go straight on, also while held audio drains";
+
+    buffer->discard("the session ended");
+    buffer->routeSpeech(false, edge(3).at);
+    EXPECT_EQ(reported.size(), 3u) << "nothing is routed once the buffer stops accepting";
+
+    buffer->begin();
+    buffer->routeSpeech(false, edge(5).at);
+    EXPECT_EQ(reported.size(), 3u) << "a new holding period forgets the reporter";
+    EXPECT_EQ(buffer->takeHeldSpeech(), std::vector<Edge>{edge(5)});
+}
+
+TEST_F(PreRollBufferTest, TheRestGoesOutAtOnceWhenTheRecordingStops)
+{
+    test::LogTail log;
+    buffer->begin();
+    addFrames(30);
+    auto sink = std::make_shared<RecordingSink>();
+    buffer->attach(sink);
+    ASSERT_EQ(sink->chunks.size(), 1u);
+    addFrames(2);
+
+    auto other = std::make_shared<RecordingSink>();
+    buffer->handOverRest(other);
+    EXPECT_TRUE(other->chunks.empty()) << "only the attached sink gets the rest";
+    EXPECT_EQ(sink->chunks.size(), 1u);
+
+    buffer->handOverRest(sink);
+    EXPECT_EQ(sink->chunks.size(), 3u) << "the rest leaves without waiting for the first chunk";
+    EXPECT_EQ(sink->heldFrames(), range(0, 32));
+    EXPECT_EQ(buffer->held().bytes, 0);
+    EXPECT_NE(log.added().find("pre-roll: sent the last 1.6 s at once, the recording stopped\n"), std::string::npos)
+        << log.added();
+
+    sink->pending.resize(1);
+    sink->complete(true);
+    time->runAll(5s);
+    EXPECT_EQ(sink->chunks.size(), 3u) << "the spaced hand-over ended";
+    addFrames(1);
+    EXPECT_EQ(sink->liveFrames, range(32, 33));
+}
+
+// The mixer queue routes edges without pause while the main thread hands over; every edge must
+// reach the reporter once, in order, in every round.
+TEST(PreRollBufferRace, EdgesSurviveAReadyOnAnotherThread)
+{
+    using Edge = PreRollBuffer::SpeechEdge;
+    auto mixQueue = std::make_shared<SerialQueue>("norvex.mix");
+    auto drainQueue = std::make_shared<SerialQueue>("norvex.preroll");
+    auto buffer = PreRollBuffer::create(drainQueue, std::make_shared<SystemClock>());
+    const auto base = std::chrono::system_clock::now();
+    constexpr int kEdgesAfterReady = 50;
+    constexpr int kMostHeld = 4000;  // below the buffer's own limit on held edges
+
+    for (int round = 0; round < 1000; ++round) {
+        buffer->begin();
+        std::mutex mutex;
+        std::vector<Edge> reported;
+        std::atomic<int> routed{0};
+        std::atomic<int> stopAt{std::numeric_limits<int>::max()};
+        std::atomic<bool> attached{false};
+        mixQueue->post([&] {
+            for (int i = 0; i < stopAt.load(); ++i) {
+                while (i >= kMostHeld && !attached.load()) std::this_thread::yield();
+                buffer->routeSpeech(i % 2 == 0, base + std::chrono::microseconds(i));
+                routed.store(i + 1);
+            }
+        });
+        while (routed.load() < 20) std::this_thread::yield();
+        buffer->attach(std::make_shared<RecordingSink>(), [&](bool speaking, PreRollBuffer::WallTime at) {
+            std::lock_guard<std::mutex> guard(mutex);
+            reported.push_back({speaking, at});
+        });
+        attached.store(true);
+        stopAt.store(routed.load() + kEdgesAfterReady);
+        mixQueue->sync([] {});
+
+        std::lock_guard<std::mutex> guard(mutex);
+        ASSERT_EQ(static_cast<int>(reported.size()), routed.load()) << "round " << round;
+        for (int i = 0; i < routed.load(); ++i)
+            ASSERT_EQ(reported[static_cast<size_t>(i)].at, base + std::chrono::microseconds(i)) << "round " << round;
+        buffer->discard("test");
+    }
 }

@@ -123,6 +123,24 @@ void FakeSite::greet(const std::string& path, std::string text)
     greetings_[path] = std::move(text);
 }
 
+void FakeSite::greet(const std::string& path, std::string text, std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    greetings_[path] = std::move(text);
+    greetingDelays_[path] = delay;
+}
+
+void FakeSite::dropSockets(const std::string& path)
+{
+    thread_->post([this, path] { server_->dropSockets(path); });
+}
+
+void FakeSite::countFramesOnly(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    countOnly_.insert(path);
+}
+
 void FakeSite::refuseUpgrades(const std::string& path, int status)
 {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -188,7 +206,8 @@ size_t FakeSite::frameCount(const std::string& path) const
     std::lock_guard<std::mutex> guard(mutex_);
     size_t count = 0;
     for (const Socket& socket : sockets_)
-        if (socket.target.substr(0, socket.target.find('?')) == path) count += socket.frames.size();
+        if (socket.target.substr(0, socket.target.find('?')) == path)
+            count += socket.frames.size() + socket.countedFrames;
     return count;
 }
 

@@ -79,7 +79,9 @@ public:
         std::string target;  // path and query of the upgrade request
         std::vector<Frame> frames;
         bool open = true;
-        int closeCode = 0;  // the client's close code, when it sent one
+        int closeCode = 0;         // the client's close code, when it sent one
+        size_t countedFrames = 0;  // frames counted but not kept (countFramesOnly)
+        size_t countedBytes = 0;
     };
 
     // Listens on 127.0.0.1: on `port`, or on a free port when 0.
@@ -123,6 +125,12 @@ public:
     void refuseUpgrades(const std::string& path, int status);
     // Text sent to every web socket of `target` (path without query) as soon as it opens.
     void greet(const std::string& path, std::string text);
+    // The same, `delay` after the socket opened.
+    void greet(const std::string& path, std::string text, std::chrono::milliseconds delay);
+    // Ends every web socket of `path` without a close frame, as a site that goes away does.
+    void dropSockets(const std::string& path);
+    // Sockets of `path` opened from now on count their frames without keeping them.
+    void countFramesOnly(const std::string& path);
     void sendText(const std::string& path, const std::string& text);
     void closeSockets(const std::string& path, int code, const std::string& reason);
     // Stops reading anything until resumeReading(): the server thread waits, and the kernel's
@@ -158,6 +166,8 @@ private:
     std::vector<Request> requests_;
     std::vector<Socket> sockets_;
     std::map<std::string, std::string> greetings_;
+    std::map<std::string, std::chrono::milliseconds> greetingDelays_;
+    std::set<std::string> countOnly_;
     std::map<std::string, int> refusedUpgrades_;
     std::condition_variable resume_;
     bool paused_ = false;

@@ -3,6 +3,7 @@
 // PORT is 1 to 65535 (any free port when left out). The temporary folder, with the test CA's key,
 // goes away when the program ends, also by SIGINT or SIGTERM.
 #include "support/FakeSite.h"
+#include "support/FakeSiteSession.h"
 #include "support/FakeSiteSessionStore.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"
@@ -74,6 +75,7 @@ int serve(std::uint16_t port, const std::string& token, QCoreApplication& applic
     site.reply("GET", live + "/events", events);
     site.reply("POST", live + "/mic-speech", FakeSite::Reply::text(204, "", "text/plain"));
     norvex::test::serveSessionStore(site, token);
+    norvex::test::answerStart(site, {token});
 
     std::printf("origin:   %s\n", site.origin().c_str());
     std::printf("page:     %s/r/%s\n", site.origin().c_str(), token.c_str());

@@ -301,17 +301,27 @@ void FakeSiteServer::acceptWebSocket()
         if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toStdString();
         size_t record = 0;
         std::string greeting;
+        std::chrono::milliseconds greetingDelay{0};
+        bool countOnly = false;
         {
             std::lock_guard<std::mutex> guard(site_.mutex_);
             record = site_.sockets_.size();
             site_.sockets_.push_back(FakeSite::Socket{target, {}, true, 0});
             if (auto found = site_.greetings_.find(path); found != site_.greetings_.end()) greeting = found->second;
+            if (auto found = site_.greetingDelays_.find(path); found != site_.greetingDelays_.end())
+                greetingDelay = found->second;
+            countOnly = site_.countOnly_.count(path) > 0;
         }
         webSocketList_.push_back(WebSocketEntry{socket, path, record});
-        auto keep = [this, record](bool binary, QByteArray data) {
+        auto keep = [this, record, countOnly](bool binary, QByteArray data) {
             std::lock_guard<std::mutex> guard(site_.mutex_);
-            site_.sockets_[record].frames.push_back(
-                FakeSite::Frame{binary, data.toStdString(), std::chrono::steady_clock::now()});
+            FakeSite::Socket& kept = site_.sockets_[record];
+            if (countOnly) {
+                ++kept.countedFrames;
+                kept.countedBytes += static_cast<size_t>(data.size());
+                return;
+            }
+            kept.frames.push_back(FakeSite::Frame{binary, data.toStdString(), std::chrono::steady_clock::now()});
         };
         connect(socket, &QWebSocket::binaryMessageReceived, this, [keep](const QByteArray& data) { keep(true, data); });
         connect(socket, &QWebSocket::textMessageReceived, this,
@@ -324,7 +334,13 @@ void FakeSiteServer::acceptWebSocket()
             }
             socket->deleteLater();
         });
-        if (!greeting.empty()) socket->sendTextMessage(QString::fromStdString(greeting));
+        if (greeting.empty()) continue;
+        if (greetingDelay.count() > 0) {
+            QTimer::singleShot(greetingDelay, socket,
+                               [socket, greeting] { socket->sendTextMessage(QString::fromStdString(greeting)); });
+        } else {
+            socket->sendTextMessage(QString::fromStdString(greeting));
+        }
     }
 }
 
@@ -332,6 +348,12 @@ void FakeSiteServer::sendText(const std::string& path, const std::string& text)
 {
     for (const WebSocketEntry& entry : webSocketList_)
         if (entry.socket && entry.path == path) entry.socket->sendTextMessage(QString::fromStdString(text));
+}
+
+void FakeSiteServer::dropSockets(const std::string& path)
+{
+    for (const WebSocketEntry& entry : webSocketList_)
+        if (entry.socket && entry.path == path) entry.socket->abort();
 }
 
 void FakeSiteServer::closeSockets(const std::string& path, int code, const std::string& reason)

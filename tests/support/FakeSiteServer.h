@@ -30,6 +30,7 @@ public:
     void endStreams(const std::string& target);
     void sendText(const std::string& path, const std::string& text);
     void closeSockets(const std::string& path, int code, const std::string& reason);
+    void dropSockets(const std::string& path);
     int openStreamCount(const std::string& target) const;
     // Answers a held request, with the reply it drew on arrival unless another is given.
     void release(int id, std::optional<FakeSite::Reply> reply);

@@ -3,6 +3,7 @@
 #include "util/Log.h"
 
 #include <qt6keychain/keychain.h>
+#include <QEventLoop>
 
 namespace norvex {
 

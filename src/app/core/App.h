@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/core/AppDependencies.h"
+#include "app/core/AppState.h"
+#include "platform/net/HttpClient.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace norvex {
+
+class ApiResult;
+class VoicePlayer;
+
+// The recorder: the single owner of a recording from the start request to the end of the stream,
+// for the life of the process. Every operation runs on the main thread; callbacks handed out hold
+// the app weakly and do nothing once it is gone.
+class App : public std::enable_shared_from_this<App> {
+public:
+    static std::shared_ptr<App> create(AppDependencies dependencies);
+
+    AppState& state() { return state_; }
+    const AppDependencies& dependencies() const { return deps_; }
+
+    // Start-up and shutdown.
+    void launch(bool atLogin);
+    std::shared_ptr<VoicePlayer> player();
+    void quit();
+    void willTerminate();
+    void reopen();
+
+    // The start request.
+    void start(const std::string& label, bool automatic);
+    void startAt(int originIndex, const std::string& label, bool automatic);
+    void fail(const std::string& message);
+    void primary();
+
+    // Attaching a session.
+    bool attach(const std::string& page, bool open, bool video);
+    void ended(const std::string& reason);
+    void startScreens();
+    void startVideo();
+
+    // Pausing, stopping and discarding.
+    void stop();
+    void reset();
+    void pause(bool fromServer);
+    void resume(bool fromServer);
+    void togglePause();
+    void toggleMicMute();
+    void discardSession();
+    // `done` runs on the main thread: nothing when the session is gone, else why not.
+    void discardRemote(const std::string& site, const std::string& token, const std::optional<std::string>& claim,
+                       std::function<void(const std::optional<std::string>&)> done);
+
+    // Capture control.
+    void startCapture(bool restarting, bool preroll);
+    void stopCapture();
+    void restartSoon(const std::string& reason);
+    void watchDevices();
+    void startPreRoll();
+    // A running pre-roll without a session stops, and what it held is dropped for `reason`.
+    void endPreRoll(const std::string& reason);
+
+    // Preferences and the stores.
+    Prefs currentPrefs();
+    void pushPrefs();
+    void wire(AppStore& store);
+    void setPref(Pref pref, bool value);
+    void toggleLogin();
+    void toggleAutoRecord();
+    void toggleShowWindow();
+    // Pushes the recording state into the stores, then draws the status item.
+    void render();
+
+private:
+    explicit App(AppDependencies dependencies);
+
+    // Runs `work` on the main queue after `delay` while the app exists.
+    TimerHandle later(Millis delay, std::function<void(App&)> work);
+    // `work` on the main thread, while the app exists.
+    std::function<void()> weakly(std::function<void(App&)> work);
+    void setLink(std::shared_ptr<SessionLink> link);
+
+    void takeStartReply(const HttpResult& reply, int originIndex, const std::string& label, bool automatic);
+    void retryStart(const std::string& label, bool automatic);
+    void failStart(int status, const std::string& reason);
+    void watchLinkCallbacks(const std::shared_ptr<SessionLink>& link);
+    void linkReady(const std::shared_ptr<SessionLink>& link);
+    void checkCapture();
+    void runRestart(const std::string& reason);
+    // Ends the session's video: finished for upload, or thrown away.
+    void endVideo(bool keep);
+    void finishDiscard(const std::shared_ptr<SessionLink>& link, const std::optional<std::string>& failure);
+    bool linked() const { return state_.recording.link != nullptr; }
+
+    AppDependencies deps_;
+    AppState state_;
+    std::shared_ptr<VoicePlayer> player_;
+    // The link whose ready was acted on; a repeated ready of the same link changes nothing.
+    std::weak_ptr<SessionLink> readyLink_;
+    // The attached link's identity, read by the voice handler on the link's thread.
+    const std::shared_ptr<std::atomic<const SessionLink*>> currentLink_ =
+        std::make_shared<std::atomic<const SessionLink*>>(nullptr);
+};
+
+}  // namespace norvex
