@@ -8,6 +8,7 @@
 #include "util/Log.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
+#include "util/ThreadScheduler.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -82,11 +83,12 @@ int main(int argc, char** argv)
         for (long long i = 0; i < megabytes; ++i) out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
 
-    auto secrets = std::make_shared<test::FakeSecretStore>();
-    secrets->write("deviceKey", "bench-key");
+    auto main = std::make_shared<MainQueue>();
+    auto secrets = std::make_shared<test::FakeSecretStore>(main);
+    secrets->seed("deviceKey", "bench-key");
     auto retries = std::make_shared<SerialQueue>("norvex.upload-retry");
     auto upload =
-        VideoUpload::make({std::make_shared<QtHttpClient>(), std::make_shared<DeviceKeyStore>(secrets), retries});
+        VideoUpload::make({std::make_shared<QtHttpClient>(), std::make_shared<DeviceKeyStore>(secrets, main), retries});
 
     const std::string logBefore = logFilePath();
     const long before = residentKib();

@@ -92,14 +92,14 @@ Json::Value card(int i)
 struct Bench {
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
     std::shared_ptr<test::FakeHttpClient> http = std::make_shared<test::FakeHttpClient>();
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>(main);
     std::shared_ptr<test::FakeMotionSettings> motion = std::make_shared<test::FakeMotionSettings>();
     std::shared_ptr<SessionStore> store;
     int patchSeq = 0;
 
     Bench()
     {
-        auto keys = std::make_shared<DeviceKeyStore>(secrets);
+        auto keys = std::make_shared<DeviceKeyStore>(secrets, main);
         StoreServices services{main,
                                std::make_shared<SiteConnection>(SiteConnection{http, keys}),
                                std::make_shared<test::FakeEventStreamClient>(),

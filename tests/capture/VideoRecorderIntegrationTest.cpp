@@ -56,10 +56,11 @@ TEST(VideoRecorderIntegration, TheFinishedVideoIsUploadedByteForByte)
     ScopedOrigin known(site.origin());
     // Kept on the site's refusal, so the file can be compared with what arrived.
     site.reply("PUT", kUpload, FakeSite::Reply::text(404, "Not found.\n"));
-    auto secrets = std::make_shared<FakeSecretStore>();
-    secrets->write("deviceKey", "device-key");
+    auto main = std::make_shared<MainQueue>();
+    auto secrets = std::make_shared<FakeSecretStore>(main);
+    secrets->seed("deviceKey", "device-key");
     auto video = std::make_shared<SerialQueue>("norvex.video");
-    auto upload = VideoUpload::make({std::make_shared<QtHttpClient>(), std::make_shared<DeviceKeyStore>(secrets),
+    auto upload = VideoUpload::make({std::make_shared<QtHttpClient>(), std::make_shared<DeviceKeyStore>(secrets, main),
                                      std::make_shared<SerialQueue>("norvex.upload-retry")});
     auto recorder = VideoRecorder::make(
         site.origin(), kToken,

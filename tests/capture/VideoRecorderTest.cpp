@@ -47,16 +47,16 @@ struct VideoRecorderTest : ::testing::Test {
     std::shared_ptr<FakeWindowPictures> pictures = std::make_shared<FakeWindowPictures>();
     std::shared_ptr<FakeVideoWriters> writers = std::make_shared<FakeVideoWriters>();
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
-    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
-    std::shared_ptr<VideoUpload> upload =
-        VideoUpload::make({http, std::make_shared<DeviceKeyStore>(secrets), std::make_shared<ManualScheduler>(time)});
+    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>(main);
+    std::shared_ptr<VideoUpload> upload = VideoUpload::make(
+        {http, std::make_shared<DeviceKeyStore>(secrets, main), std::make_shared<ManualScheduler>(time)});
     std::shared_ptr<VideoRecorder> recorder;
     std::vector<std::optional<std::string>> apps;  // what onApp said, in order
     LogTail log;
 
     VideoRecorderTest()
     {
-        secrets->write("deviceKey", "key");
+        secrets->seed("deviceKey", "key");
         fs::remove_all(fs::path(VideoUpload::folder("Recording")).parent_path());
         windows->setWindows({zoomWindow(kZoom)});
         recorder = VideoRecorder::make(ORIGINS[0], kToken, {queue, main, time, windows, pictures, writers, upload});

@@ -25,15 +25,15 @@ struct UploadFixture : ::testing::Test {
     std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
     std::shared_ptr<test::ManualScheduler> background = std::make_shared<test::ManualScheduler>(time, "background");
     std::shared_ptr<test::FakeHttpClient> http = std::make_shared<test::FakeHttpClient>();
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>(background);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, background);
     std::shared_ptr<VideoUpload> upload = VideoUpload::make({http, keys, background});
     std::string unsent = VideoUpload::folder("Unsent");
     test::LogTail log;
 
     UploadFixture()
     {
-        secrets->write("deviceKey", "device-key-1");
+        secrets->seed("deviceKey", "device-key-1");
         fs::remove_all(unsent);
         unsent = VideoUpload::folder("Unsent");
     }
@@ -150,7 +150,9 @@ TEST_F(UploadFixture, ARetryReadsTheKeyAgainAndAFileGoneCountsAsNoAnswer)
     // The fake answers like the real client does for a file it cannot open.
     http->reply("PUT", put(), HttpResponse{500, ""});
     upload->send(file, ORIGINS[0], kToken, kStartedAt, 1, 4);
-    ASSERT_TRUE(keys->store("device-key-2"));
+    keys->store("device-key-2");
+    time->runUntilIdle();
+    ASSERT_EQ(keys->current(), "device-key-2");
     fs::remove(file);
     http->replyFromNow("PUT", put(), TransportError{"The file to send could not be read.", false});
     time->advance(VideoUpload::kRetryDelay);
@@ -166,7 +168,8 @@ TEST_F(UploadFixture, NoKeyOrNoKnownSiteSendsNothing)
     const std::string file = video(VideoUpload::unsentName(kToken, kStartedAt));
     upload->send(file, "https://elsewhere.example", kToken, kStartedAt, 1, 4);
     upload->send(file, ORIGINS[0], "../../etc/passwd0000", kStartedAt, 1, 4);
-    ASSERT_TRUE(keys->forget());
+    keys->forget();
+    time->runUntilIdle();
     upload->send(file, ORIGINS[0], kToken, kStartedAt, 1, 4);
     time->runAll();
     EXPECT_TRUE(http->requests().empty());

@@ -15,7 +15,7 @@ class AccountSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(site.keys->store("device-key"));
+        site.storeKey("device-key");
         store->onPref = [this](Pref pref, bool on) { told.emplace_back(pref, on); };
         site.http->reply("GET", site.site("/api/me"), answered(kAccountReply));
     }

@@ -14,7 +14,7 @@ const char* const kSharingOff = "Sharing is off for this whiteboard. Turn it on 
 
 class BoardTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(site.keys->store("device-key")); }
+    void SetUp() override { site.storeKey("device-key"); }
     // Runs one action on a fresh store and gives what it sent, as "METHOD url".
     std::vector<std::string> act(const std::function<void(SessionStore&)>& action)
     {

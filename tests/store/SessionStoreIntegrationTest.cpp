@@ -38,7 +38,13 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(site.origin().empty());
-        ASSERT_TRUE(keys->store(kDeviceKey));
+        bool stored = false;
+        bool answered = false;
+        keys->store(kDeviceKey, [&](bool ok) {
+            stored = ok;
+            answered = true;
+        });
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return answered; }) && stored);
         test::serveSessionStore(site, kToken);
         const Json::Value snapshot{
             {"turns", {turn(1, "We start with the ferry.")}},
@@ -79,9 +85,9 @@ protected:
 
     FakeSite site;
     test::ScopedOrigin origin{site.origin()};
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, main);
     std::vector<QUrl> opened;
     std::shared_ptr<SessionStore> store;
 };

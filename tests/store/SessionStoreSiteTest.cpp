@@ -30,7 +30,13 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(site.origin().empty());
-        ASSERT_TRUE(keys->store("device-key"));
+        bool stored = false;
+        bool answered = false;
+        keys->store("device-key", [&](bool ok) {
+            stored = ok;
+            answered = true;
+        });
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return answered; }) && stored);
         test::serveSessionStore(site, kToken);
     }
     // Owned as well as claimed, the store may use the whiteboard and still shows where the claim goes.
@@ -56,8 +62,9 @@ protected:
 
     FakeSite site;
     test::ScopedOrigin known{site.origin()};
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(std::make_shared<test::FakeSecretStore>());
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    std::shared_ptr<DeviceKeyStore> keys =
+        std::make_shared<DeviceKeyStore>(std::make_shared<test::FakeSecretStore>(main), main);
     std::vector<QUrl> opened;
 };
 

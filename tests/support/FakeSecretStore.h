@@ -19,6 +19,13 @@ public:
     std::atomic<bool> available{true};
     std::atomic<int> reads{0};
 
+    // A secret already stored before the test starts.
+    void seed(const std::string& name, const std::string& secret)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        secrets_[name] = secret;
+    }
+
     void read(const std::string& name, std::function<void(Read)> done) override
     {
         ++reads;

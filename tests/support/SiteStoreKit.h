@@ -22,10 +22,10 @@ namespace norvex::test {
 struct SiteStoreKit {
     FakeSite site;
     ScopedOrigin origin{site.origin()};
-    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
-    std::shared_ptr<QtHttpClient> http = std::make_shared<QtHttpClient>();
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, main);
+    std::shared_ptr<QtHttpClient> http = std::make_shared<QtHttpClient>();
 
     StoreServices services()
     {

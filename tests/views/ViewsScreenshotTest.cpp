@@ -268,10 +268,10 @@ protected:
 
     FakeSite site;
     test::ScopedOrigin origin{site.origin()};
-    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets);
-    std::shared_ptr<QtHttpClient> http = std::make_shared<QtHttpClient>();
     std::shared_ptr<MainQueue> main = std::make_shared<MainQueue>();
+    std::shared_ptr<test::FakeSecretStore> secrets = std::make_shared<test::FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> keys = std::make_shared<DeviceKeyStore>(secrets, main);
+    std::shared_ptr<QtHttpClient> http = std::make_shared<QtHttpClient>();
     std::shared_ptr<const Clock> clock{&SystemClock::instance(), [](const Clock*) {}};
     std::shared_ptr<test::FakeMotionSettings> motion = std::make_shared<test::FakeMotionSettings>();
     std::vector<std::shared_ptr<SessionStore>> stores;

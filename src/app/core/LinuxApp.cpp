@@ -66,7 +66,7 @@ LinuxApp::LinuxApp(LinuxAppSeams seams)
     const std::shared_ptr<SecretStore> secrets =
         orMade<SecretStore>(seams.secrets, [] { return std::make_shared<KeychainSecretStore>(); });
     deps.site = std::make_shared<SiteConnection>(
-        SiteConnection{std::make_shared<QtHttpClient>(), std::make_shared<DeviceKeyStore>(secrets)});
+        SiteConnection{std::make_shared<QtHttpClient>(), std::make_shared<DeviceKeyStore>(secrets, main_)});
     deps.defaults = orMade<Defaults>(
         seams.defaults, [] { return std::make_shared<JsonFileDefaults>(JsonFileDefaults::standardPath()); });
     deps.loginItem = orMade<LoginItem>(seams.loginItem, [] {

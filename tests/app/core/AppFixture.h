@@ -232,8 +232,8 @@ protected:
     std::shared_ptr<ManualScheduler> voiceQueue = std::make_shared<ManualScheduler>(time, "norvex.voice");
     std::shared_ptr<FakeWebSocketFactory> sockets = std::make_shared<FakeWebSocketFactory>();
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
-    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
-    std::shared_ptr<DeviceKeyStore> deviceKey = std::make_shared<DeviceKeyStore>(secrets);
+    std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>(main);
+    std::shared_ptr<DeviceKeyStore> deviceKey = std::make_shared<DeviceKeyStore>(secrets, main);
     std::shared_ptr<FakeDefaults> defaults = std::make_shared<FakeDefaults>();
     std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
     std::shared_ptr<FakeTerminationNotice> termination = std::make_shared<FakeTerminationNotice>();

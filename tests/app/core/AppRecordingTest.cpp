@@ -11,6 +11,7 @@
 #include "support/FakeTerminationNotice.h"
 #include "support/LogFileText.h"
 #include "util/Json.h"
+#include "util/ThreadScheduler.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ protected:
         seams.app.desktop = desktop;
         seams.app.endProcess = [this] { seamLog->add("endProcess"); };
         seams.defaults = std::make_shared<FakeDefaults>();
-        seams.secrets = std::make_shared<FakeSecretStore>();
+        seams.secrets = std::make_shared<FakeSecretStore>(std::make_shared<MainQueue>());
         seams.loginItem = std::make_shared<FakeLoginItem>();
         seams.termination = std::make_shared<FakeTerminationNotice>();
         recorder = std::make_unique<LinuxApp>(std::move(seams));

@@ -33,7 +33,8 @@ protected:
 
 TEST_F(AppStart, ACreatedSessionIsAttachedWithItsClaimAndVideo)
 {
-    ASSERT_TRUE(secrets->write("deviceKey", "device-key-1"));
+    deviceKey->store("device-key-1");
+    time->runUntilIdle();
     startManually(created(R"(,"keep":{"video":true})"));
     EXPECT_FALSE(state().start.starting);
     ASSERT_TRUE(state().recording.link);
