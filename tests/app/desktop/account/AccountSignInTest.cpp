@@ -102,7 +102,7 @@ TEST_F(AccountSignInTest, EachAnswerOfTheCheck)
         settle();
 
         ASSERT_EQ(checks().size(), 1u);
-        const HttpRequest& request = checks()[0];
+        const HttpRequest request = checks()[0];
         EXPECT_EQ(request.method, "GET");
         EXPECT_EQ(request.url, checkAddress());
         EXPECT_EQ(FakeHttpClient::header(request, "Authorization"), "Bearer " + kKey);
