@@ -55,17 +55,20 @@ AccountSignIn::AccountSignIn(std::weak_ptr<App> app, BrowserOpener openBrowser)
 {
 }
 
-void AccountSignIn::checkAccount()
+void AccountSignIn::readKey(std::function<void(AccountSignIn&, App&, std::optional<std::string>)> work)
 {
     auto app = app_.lock();
     if (!app) return;
     const AppDependencies& deps = app->dependencies();
-    readDeviceKey(deps.site->deviceKey, deps.defaults, [weak = weak_from_this()](std::optional<std::string> key) {
-        auto self = weak.lock();
-        auto app = self ? self->app_.lock() : nullptr;
-        if (!app) return;
-        if (!key) return setAccount(*app, std::nullopt);
-        self->sendCheck(*app, *key);
+    auto done = whileAlive<std::optional<std::string>>(std::move(work));
+    readDeviceKey(deps.site->deviceKey, deps.defaults, std::move(done));
+}
+
+void AccountSignIn::checkAccount()
+{
+    readKey([](AccountSignIn& self, App& app, std::optional<std::string> key) {
+        if (!key) return setAccount(app, std::nullopt);
+        self.sendCheck(app, *key);
     });
 }
 
@@ -111,26 +114,15 @@ void AccountSignIn::takeAnswer(const std::string& key, const AccountAnswer& answ
 
 void AccountSignIn::signIn()
 {
-    auto app = app_.lock();
-    if (!app) return;
-    const AppDependencies& deps = app->dependencies();
-    readDeviceKey(deps.site->deviceKey, deps.defaults, [weak = weak_from_this()](std::optional<std::string> key) {
-        auto self = weak.lock();
-        auto app = self ? self->app_.lock() : nullptr;
-        if (!app) return;
-        if (key) return self->openPageAndPoll(*app, *key);
+    readKey([](AccountSignIn& self, App& app, std::optional<std::string> key) {
+        if (key) return self.openPageAndPoll(app, *key);
         const std::string fresh = DeviceKeyStore::generate();
-        app->dependencies().site->deviceKey->store(fresh, [weak, fresh](bool kept) {
-            auto self = weak.lock();
-            auto app = self ? self->app_.lock() : nullptr;
-            if (!app) return;
-            if (!kept) {
-                tellUser(*app, "sign-in stopped: the secret store did not keep the device key",
+        app.dependencies().site->deviceKey->store(
+            fresh, self.whileAlive<bool>([fresh](AccountSignIn& self, App& app, bool kept) {
+                if (kept) return self.openPageAndPoll(app, fresh);
+                tellUser(app, "sign-in stopped: the secret store did not keep the device key",
                          "Sign in: the desktop's secret store did not keep the device key.");
-                return;
-            }
-            self->openPageAndPoll(*app, fresh);
-        });
+            }));
     });
 }
 
@@ -161,21 +153,18 @@ void AccountSignIn::signOut()
 {
     auto app = app_.lock();
     if (!app) return;
-    app->dependencies().site->deviceKey->forget([weak = weak_from_this()](bool removed) {
-        auto self = weak.lock();
-        auto app = self ? self->app_.lock() : nullptr;
-        if (!app) return;
+    app->dependencies().site->deviceKey->forget(whileAlive<bool>([](AccountSignIn&, App& app, bool removed) {
         if (!removed) {
-            tellUser(*app, "sign-out stopped: the device key could not be removed from the secret store",
+            tellUser(app, "sign-out stopped: the device key could not be removed from the secret store",
                      "Sign out: the device key could not be removed from the desktop's secret store.");
             return;
         }
         // Else the next read would move the old key back in.
-        app->dependencies().defaults->remove("deviceKey");
-        app->state().account.voiceEnabled = false;
-        setAccount(*app, std::nullopt);
+        app.dependencies().defaults->remove("deviceKey");
+        app.state().account.voiceEnabled = false;
+        setAccount(app, std::nullopt);
         log("signed out");
-    });
+    }));
 }
 
 }  // namespace norvex

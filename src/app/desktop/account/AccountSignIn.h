@@ -5,6 +5,7 @@
 #include "util/Scheduler.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,18 @@ public:
 private:
     AccountSignIn(std::weak_ptr<App> app, BrowserOpener openBrowser);
 
+    // `work` with the answer, while this and the app still exist.
+    template <typename Answer>
+    std::function<void(Answer)> whileAlive(std::function<void(AccountSignIn&, App&, Answer)> work)
+    {
+        return [weak = weak_from_this(), work = std::move(work)](Answer answer) {
+            auto self = weak.lock();
+            auto app = self ? self->app_.lock() : nullptr;
+            if (app) work(*self, *app, std::move(answer));
+        };
+    }
+    // The device key, moving an old one in first.
+    void readKey(std::function<void(AccountSignIn&, App&, std::optional<std::string>)> work);
     void sendCheck(App& app, const std::string& key);
     // An answer for a key that is no longer stored is dropped.
     void takeAnswer(const std::string& key, const AccountAnswer& answer);
