@@ -39,7 +39,9 @@ protected:
     {
         const std::string added = log.added();
         EXPECT_EQ(added.find(kKey), std::string::npos) << added;
-        if (const auto key = deviceKey->current()) EXPECT_EQ(added.find(*key), std::string::npos) << added;
+        if (const auto key = deviceKey->current()) {
+            EXPECT_EQ(added.find(*key), std::string::npos) << added;
+        }
         EXPECT_EQ(added.find("Bearer"), std::string::npos) << added;
     }
 
@@ -254,11 +256,11 @@ TEST_F(AccountSignInTest, SignOutRemovesTheKeyOrSaysWhyNot)
         EXPECT_EQ(state().account.accountName, "Ann");
         const std::string added = rowLog.added();
         EXPECT_EQ(added.find("signed out") != std::string::npos, !row.keyKept) << added;
-        if (row.keyKept)
-            EXPECT_EQ(idle->currentPrefs.note,
-                      "Sign out: the device key could not be removed from the desktop's secret store.");
-        else
-            EXPECT_EQ(idle->currentPrefs.note, std::nullopt);
+        const std::optional<std::string> note =
+            row.keyKept ? std::optional<std::string>(
+                              "Sign out: the device key could not be removed from the desktop's secret store.")
+                        : std::nullopt;
+        EXPECT_EQ(idle->currentPrefs.note, note);
     }
 }
 
@@ -306,9 +308,13 @@ TEST_P(OldDefaultTest, TheOldDefaultMovesIntoTheSecretStoreOnlyWhenItIsKept)
     settle();
 
     ASSERT_EQ(checks().size(), row.sentKey ? 1u : 0u);
-    if (row.sentKey) EXPECT_EQ(FakeHttpClient::header(checks()[0], "Authorization"), "Bearer " + *row.sentKey);
+    if (row.sentKey) {
+        EXPECT_EQ(FakeHttpClient::header(checks()[0], "Authorization"), "Bearer " + *row.sentKey);
+    }
     EXPECT_EQ(defaults->value("deviceKey").has_value(), row.defaultKept);
-    if (row.storeWorks) EXPECT_EQ(deviceKey->current(), row.sentKey);
+    if (row.storeWorks) {
+        EXPECT_EQ(deviceKey->current(), row.sentKey);
+    }
     EXPECT_EQ(log.added().find("old-key"), std::string::npos);
 }
 
