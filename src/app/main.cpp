@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ProbeMode.h"
+#include "app/StreamTestMode.h"
+#include "app/core/LinuxApp.h"
 #include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
 #include "capture/KeyScreenPicker.h"
@@ -19,10 +21,17 @@ using namespace norvex;
 
 namespace {
 
-int notBuiltYet(const char* what)
+// The recorder itself: it lives in the tray and its windows until asked to quit.
+int runRecorder(const std::vector<std::string>& args)
 {
-    std::fprintf(stderr, "norvex-audio: %s is not part of this build yet\n", what);
-    return 1;
+    QApplication::setQuitOnLastWindowClosed(false);
+    LinuxAppSeams seams;
+    seams.app.endProcess = [] { QCoreApplication::quit(); };
+    LinuxApp recorder(std::move(seams));
+    recorder.app().launch(isLoginLaunch(args));
+    const int status = QCoreApplication::exec();
+    recorder.app().willTerminate();
+    return status;
 }
 
 }  // namespace
@@ -55,11 +64,11 @@ int main(int argc, char** argv)
         case Mode::Demo:
             return runDemo(args);
         case Mode::StreamTest:
-            return notBuiltYet("--stream-test");
+            return runStreamTest(*streamTestArgs(args));
         case Mode::Probe:
             return runProbe(args);
         case Mode::Normal:
-            return notBuiltYet("the menu-bar application");
+            return runRecorder(args);
     }
     return 1;
 }
