@@ -47,6 +47,8 @@ protected:
 
     // Runs virtual time until the call watch's tick at `ms` since launch has been answered.
     void untilTick(int ms) { advance(Millis(ms) - time->elapsed() + Millis(5)); }
+    // The same for the `count`-th tick from now.
+    void untilTicks(int count) { untilTick(static_cast<int>((time->elapsed().count() / 2000 + count) * 2000)); }
 
     // The notices showing, by identifier.
     bool showing(const char* identifier) const { return center->showing.count(identifier) > 0; }
@@ -57,8 +59,8 @@ protected:
     {
         if (answered) replyToStart(0, created());
         callGoesOn(call);
-        untilTick(2000);
-        untilTick(6000);
+        untilTicks(1);
+        untilTicks(2);
     }
 
     std::shared_ptr<FakeNotificationCenter> center = std::make_shared<FakeNotificationCenter>();
