@@ -3,7 +3,6 @@
 
 #include "app/core/App.h"
 #include "app/desktop/AboutText.h"
-#include "app/desktop/MicrophoneTexts.h"
 #include "app/desktop/SiteAddresses.h"
 #include "app/desktop/StatusLook.h"
 #include "app/desktop/tray/StatusReading.h"
@@ -31,7 +30,7 @@ void DesktopShell::call(const std::function<void()>& delegate)
 
 void DesktopShell::openLink(const std::string& link)
 {
-    if (auto app = app_.lock()) links_.open(*app, link);
+    if (auto app = currentApp()) links_.open(*app, link);
 }
 
 // ---- The status item -------------------------------------------------------------------------
@@ -48,14 +47,14 @@ void DesktopShell::showStatusItem()
 
 void DesktopShell::drawStatus()
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app || !parts_.statusItem->present()) return;
     parts_.statusItem->show(statusLook(statusStateOf(app->state(), sessionFacts(*app), elapsed(*app))));
 }
 
 void DesktopShell::clicked(bool menuGesture)
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app) return;
     const AppState& state = app->state();
     const ClickState click{state.start.countdown.has_value(), state.calls.botAsk.has_value(), state.start.retryingStart,
@@ -117,7 +116,7 @@ void DesktopShell::openInBrowser(const std::string& address)
 
 void DesktopShell::openSession()
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app) return;
     // The store's own claim: the app's last claim key may belong to a start that was cancelled.
     std::string page;
@@ -138,7 +137,7 @@ void DesktopShell::openSession()
 
 void DesktopShell::about()
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app) return;
     const AppSeams& seams = app->dependencies().seams;
     activate();
@@ -147,7 +146,7 @@ void DesktopShell::about()
 
 void DesktopShell::menuAction(MenuAction action)
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app) return;
     switch (action) {
         case MenuAction::openSite:
@@ -166,7 +165,7 @@ void DesktopShell::menuAction(MenuAction action)
             permissions_.requestAccessibility(*app);
             return;
         case MenuAction::fixMic:
-            log(kMicrophoneFixRefused);
+            call(parts_.delegates.fixMic);
             return;
         case MenuAction::dismissMic:
         case MenuAction::voiceAgent:
@@ -179,20 +178,20 @@ void DesktopShell::menuAction(MenuAction action)
 
 bool DesktopShell::mayCaptureScreen()
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     return app && permissions_.mayCaptureScreen(*app);
 }
 
 void DesktopShell::toggleKeyScreens()
 {
-    if (auto app = app_.lock()) permissions_.toggleKeyScreens(*app);
+    if (auto app = currentApp()) permissions_.toggleKeyScreens(*app);
 }
 
 // ---- Windows -----------------------------------------------------------------------------------
 
 void DesktopShell::openWindow()
 {
-    if (auto app = app_.lock()) windows_.openWindow(*app);
+    if (auto app = currentApp()) windows_.openWindow(*app);
 }
 
 bool DesktopShell::hideWindows()

@@ -38,30 +38,32 @@ struct ShellDelegates {
     std::function<void(const std::string& label)> askBot;
     std::function<void(const std::string& bot)> askBotJoined;
     std::function<void(bool silent)> setMicSilent;
+    std::function<void()> fixMic;
     std::function<void()> checkAccount;
     std::function<void()> signIn;
     std::function<void()> signOut;
 };
 
 struct DesktopShellParts {
+    // The app once it exists; nothing while it is being made and once it is gone.
+    std::function<std::shared_ptr<App>()> app;
     std::shared_ptr<StatusItem> statusItem;
     std::shared_ptr<Alerts> alerts;
     std::shared_ptr<AccessibilitySwitch> accessibility;
     std::shared_ptr<DesktopSessions> sessions;
     BrowserOpener browser;
-    // Brings the app's windows to the front.
+    // Brings the app to the front; nothing where its windows come forward as they open.
     std::function<void()> activateApp;
     ShellDelegates delegates;
 };
 
 // The app's desktop face: the status item and its menu, alerts, the browser, the windows,
 // permissions and session links, with the call watch, notifications and the account handed to
-// their own parts. Made before the app, which it holds weakly. Main thread.
+// their own parts. Made before the app, which it never keeps alive. Main thread.
 class DesktopShell final : public AppDesktop {
 public:
     explicit DesktopShell(DesktopShellParts parts);
 
-    void setApp(const std::shared_ptr<App>& app) { app_ = app; }
     // A link of the app's scheme handed to this instance.
     void openLink(const std::string& link);
     // A click on the status item; `menuGesture` for a right click or a Ctrl+click.
@@ -108,7 +110,7 @@ private:
     TrayWindows windows_;
     ScreenPermissions permissions_;
     SessionLinks links_;
-    std::weak_ptr<App> app_;
+    std::shared_ptr<App> currentApp() const { return parts_.app ? parts_.app() : nullptr; }
 };
 
 }  // namespace norvex

@@ -13,7 +13,7 @@ namespace norvex {
 
 void DesktopShell::showMenu()
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app) return;
     const AppDependencies& deps = app->dependencies();
     MenuState state = menuStateOf(app->state(), sessionFacts(*app), elapsed(*app));
@@ -35,7 +35,7 @@ void DesktopShell::showMenu()
 
 void DesktopShell::choose(const MenuEntry& entry)
 {
-    const auto app = app_.lock();
+    const auto app = currentApp();
     if (!app) return;
     const bool hasSession = app->state().recording.session != nullptr;
     switch (commandOf(entry)) {

@@ -32,12 +32,12 @@ public:
         if (!app) return nullptr;
         // The scan runs on a connection of its own, so a busy capture connection never delays it.
         const auto pulse = PulseConnection::create(std::make_shared<SerialQueue>("norvex.callwatch-retry"));
-        auto scanner = std::make_shared<QueuedCallScanner>(std::make_shared<PulseCaptureClients>(pulse),
-                                                           std::make_shared<SerialQueue>("norvex.callwatch"),
-                                                           parts_.main);
-        calls_ = std::make_unique<CallsDesktop>(
-            *app, CallsDesktop::Parts{std::make_shared<FreedesktopNotifications>(), std::move(scanner),
-                                      installedApplicationName});
+        auto scanner =
+            std::make_shared<QueuedCallScanner>(std::make_shared<PulseCaptureClients>(pulse),
+                                                std::make_shared<SerialQueue>("norvex.callwatch"), parts_.main);
+        calls_ =
+            std::make_unique<CallsDesktop>(*app, CallsDesktop::Parts{std::make_shared<FreedesktopNotifications>(),
+                                                                     std::move(scanner), installedApplicationName});
         return calls_.get();
     }
 
@@ -83,8 +83,7 @@ std::shared_ptr<DesktopShell> makeLinuxDesktop(const DesktopParts& parts)
     shell.alerts = std::make_shared<QtAlerts>();
     shell.accessibility = std::make_shared<AtSpiAccessibilitySwitch>();
     shell.sessions = std::make_shared<LiveDesktopSessions>(
-        SessionStoreAdapter::storeOf,
-        desktopWindowServices(parts.main, parts.clock, parts.site->http, parts.defaults));
+        SessionStoreAdapter::storeOf, desktopWindowServices(parts.main, parts.clock, parts.site->http, parts.defaults));
     shell.browser = systemBrowser();
     ShellDelegates& d = shell.delegates;
     d.registerNotifications = onCalls(late, &CallsDesktop::registerNotifications);

@@ -11,7 +11,7 @@ void TrayWindows::openWindow(App& app)
         return;
     }
     if (!app.state().recording.idleStore) {
-        const std::shared_ptr<AppStore> store = nullptr;  // TEMP app.idleStore();
+        const std::shared_ptr<AppStore> store = app.idleStore();
         if (store) idle_ = sessions_->makeWindow(store);
     }
     if (idle_) idle_->show(true);

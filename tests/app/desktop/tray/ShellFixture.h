@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         DesktopShellParts parts;
+        parts.app = [this] { return app; };
         parts.statusItem = item;
         parts.alerts = alerts;
         parts.accessibility = accessibility;
@@ -35,16 +36,19 @@ protected:
         d.keepRecording = [this] { handed.push_back("keepRecording"); };
         d.linkAttaching = [this] { handed.push_back("linkAttaching"); };
         d.checkAccount = [this] { handed.push_back("checkAccount"); };
+        useParts(parts);
         shell = std::make_shared<DesktopShell>(std::move(parts));
         // The same app, built again on the shell.
         AppDependencies deps = app->dependencies();
         deps.seams.desktop = shell;
         app = App::create(std::move(deps));
-        shell->setApp(app);
         app->launch(true);
         time->runUntilIdle();
         handed.clear();
     }
+
+    // Puts real parts in place of fakes.
+    virtual void useParts(DesktopShellParts&) {}
 
     // Attaches a session page as the app's own start does, with the store's facts set.
     void attachSession(StoreFacts facts = {})
