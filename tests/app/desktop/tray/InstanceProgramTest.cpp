@@ -89,7 +89,6 @@ TEST_F(InstanceProgram, TheDesktopsLinkHandlingReachesTheRunningInstance)
     LogTail tail;
     const QString link = "norvex-audio://attach?session=https%3A%2F%2Felsewhere.example%2Fr%2Fabcdefghijklmnopqrst";
     EXPECT_EQ(launch("gio", {"open", link}), 0);
-    EXPECT_TRUE(logged(tail, "refused attach: norvex-audio://attach"))
-        << tail.added();
+    EXPECT_TRUE(logged(tail, "refused attach: norvex-audio://attach")) << tail.added();
     EXPECT_EQ(first.state(), QProcess::Running);
 }

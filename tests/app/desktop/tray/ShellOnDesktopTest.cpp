@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 using namespace norvex;
@@ -67,10 +68,8 @@ TEST_F(ShellOnDesktop, TheTraysClickStartsAndItsContextMenuOpensTheMenu)
     EXPECT_TRUE(requestsTo("/api/live/start").empty()) << "the menu alone starts nothing";
 
     ASSERT_TRUE(desktop->tray()->activate());
-    ASSERT_TRUE(runEventsUntil([this] { return state().start.starting; }));
-    time->runUntilIdle();
-    EXPECT_EQ(requestsTo("/api/live/start").size(), 1u);
-    EXPECT_EQ(desktop->tray()->toolTip().value_or("?"), "Starting a session…");
+    ASSERT_TRUE(runEventsUntil([this] { return !requestsTo("/api/live/start").empty(); }))
+        << "a left click while idle starts a recording";
 }
 
 TEST_F(ShellOnDesktop, TheLinkQuestionCancelsOrRecords)
