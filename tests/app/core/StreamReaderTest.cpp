@@ -54,7 +54,7 @@ TEST(StreamReader, AGivenSessionPageIsFollowedOnItsSiteAndPrintsOneLineASecond)
                    {": hello\n\n",
                     "data: {\"turns\":[{\"t\":1,\"speaker\":\"Ana\",\"start\":0,\"text\":\"Hello.\"}],"
                     "\"research\":[],\"report\":{\"title\":\"T\",\"sections\":[{\"id\":\"summary\",\"items\":"
-                    "[{\"text\":\"A\"},{\"text\":\"B\"}]},{\"id\":\"next_steps\",\"items\":[]}]}}\n\n",
+                    "[{\"text\":\"A\"},{\"text\":\"B\"}]},{\"id\":\"next_steps\",\"items\":[{\"text\":\"C\"}]}]}}\n\n",
                     "event: sync\ndata: {\"patchSeq\":0}\n\n"},
                    true));
 
@@ -63,7 +63,7 @@ TEST(StreamReader, AGivenSessionPageIsFollowedOnItsSiteAndPrintsOneLineASecond)
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 3u) << run.errors;
     EXPECT_EQ(run.lines.back(),
-              R"(turns 1 cards 0 summary ["summary:2", "next_steps:0"] connected true finished false)");
+              R"(turns 1 cards 0 summary ["summary:2", "next_steps:1"] connected true finished false)");
     const auto streams = site.requests("GET", live + "/events");
     ASSERT_FALSE(streams.empty()) << "the stream is read on the page's site, not under the page";
     EXPECT_FALSE(streams[0].hasHeader("Authorization")) << "no device key goes to a site from the command line";
