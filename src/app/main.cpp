@@ -2,10 +2,13 @@
 #include "app/ProbeMode.h"
 #include "app/StreamTestMode.h"
 #include "app/core/LinuxApp.h"
+#include "app/desktop/tray/InstanceHandOff.h"
+#include "app/desktop/tray/LinuxDesktop.h"
 #include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
 #include "capture/KeyScreenPicker.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
+#include "platform/desktop/linux/LocalInstanceChannel.h"
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
 
@@ -25,10 +28,23 @@ namespace {
 int runRecorder(const std::vector<std::string>& args)
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    const std::vector<std::string> links = linkArguments(args);
+    const QString socketPath = LocalInstanceChannel::defaultSocketPath();
+    LocalInstanceChannel channel(socketPath);
+    if (const std::optional<int> status = becomeTheInstance(channel, socketPath.toStdString(), links)) return *status;
+    std::shared_ptr<DesktopShell> shell;
     LinuxAppSeams seams;
     seams.app.endProcess = [] { QCoreApplication::quit(); };
+    seams.makeDesktop = [&shell](const DesktopParts& parts) { return shell = makeLinuxDesktop(parts); };
     LinuxApp recorder(std::move(seams));
     recorder.app().launch(isLoginLaunch(args));
+    channel.onMessage = [&recorder, &shell](const InstanceMessage& message) {
+        if (message.kind == InstanceMessage::Kind::reopen)
+            recorder.app().reopen();
+        else
+            shell->openLink(message.link);
+    };
+    for (const std::string& link : links) shell->openLink(link);
     const int status = QCoreApplication::exec();
     recorder.app().willTerminate();
     return status;

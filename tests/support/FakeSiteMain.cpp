@@ -1,12 +1,12 @@
-// The fake site as a program: serves one session so the recorder can be tried by hand.
+// The fake site as a program: serves one session so the recorder can be tried by hand (the start,
+// answered after 3 s; a short meeting on its event stream; the account check; the deletion).
 //   norvex-fake-site [--report-audio] [PORT [TOKEN]]
 // PORT is 1 to 65535 (any free port when left out). With --report-audio the session's audio frames
 // are only counted, and the first binary frame of each audio socket is reported on standard output
-// as "first-frame INDEX NANOSECONDS" on the system's monotonic clock, for the benchmark. The temporary folder, with the
-// test CA's key, goes away when the program ends, also by SIGINT or SIGTERM.
+// as "first-frame INDEX NANOSECONDS" on the system's monotonic clock, for the benchmark. The temporary
+// folder, with the test CA's key, goes away when the program ends, also by SIGINT or SIGTERM.
 #include "support/FakeSite.h"
 #include "support/FakeSiteSession.h"
-#include "support/FakeSiteSessionStore.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"
 
@@ -87,20 +87,9 @@ int serve(std::uint16_t port, const std::string& token, bool reportAudio, QCoreA
         std::fprintf(stderr, "norvex-fake-site: could not listen\n");
         return 1;
     }
-    const std::string live = "/api/live/" + token;
-    site.greet(live + "/audio", R"({"type":"ready"})");
-    FakeSite::Reply events = FakeSite::Reply::events(
-        {": hello\n\n",
-         "data: {\"turns\":[],\"research\":[],\"displays\":{\"d1\":{\"agent\":\"Researcher\",\"title\":\"Findings\","
-         "\"rev\":2,\"turn\":2}}}\n\n",
-         "event: sync\ndata: {\"patchSeq\":0}\n\n"},
-        true);
-    events.keepAliveEvery = std::chrono::milliseconds(15000);
-    site.reply("GET", live + "/events", events);
-    site.reply("POST", live + "/mic-speech", FakeSite::Reply::text(204, "", "text/plain"));
-    norvex::test::serveSessionStore(site, token);
-    norvex::test::answerStart(site, {token});
+    norvex::test::serveTryOut(site, token);
     if (reportAudio) {
+        const std::string live = "/api/live/" + token;
         site.countFramesOnly(live + "/audio");
         reportFirstFrames(site, live + "/audio", application);
     }
