@@ -64,12 +64,14 @@ int main(int argc, char** argv)
     const Mode mode = chooseMode(args);
     if (mode == Mode::SelfTest) EchoGate::selfTest();
 
-    // Windows only for the modes that show them; the TLS step needs the application object.
+    // Windows only for the modes that show them; the TLS step needs the application object. Qt sees
+    // only the program's name: our own options (the demo's "--display") are not Qt's to read.
+    static int qtArgumentCount = 1;
     std::unique_ptr<QCoreApplication> application;
     if (mode == Mode::Normal || mode == Mode::Demo)
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<QApplication>(qtArgumentCount, argv);
     else
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        application = std::make_unique<QCoreApplication>(qtArgumentCount, argv);
     trustCertificatesFromEnvironment();
 
     switch (mode) {

@@ -2,8 +2,6 @@
 
 #include "app/core/adapters/ScreenCaptureAdapter.h"
 #include "app/core/adapters/SessionStoreAdapter.h"
-#include "app/core/adapters/SessionWindows.h"
-#include "app/core/adapters/WindowsOnlyDesktop.h"
 #include "assistant/VoiceAgentModel.h"
 #include "assistant/VoiceAgentWindow.h"
 #include "audio/CallTap.h"
@@ -36,6 +34,7 @@
 #include "util/ThreadScheduler.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 
 namespace norvex {
 
@@ -98,17 +97,9 @@ LinuxApp::LinuxApp(LinuxAppSeams seams)
     });
     app.capture = orMade<AppCapture>(app.capture, [&] { return makeCapture(deps.site); });
     app.desktop = orMade<AppDesktop>(app.desktop, [&] {
-        DesktopParts parts{
-            [handle = handle_] { return handle->lock(); },
-            main_,
-            clock_,
-            deps.defaults,
-            deps.site,
-            app.capture,
-            std::make_shared<SessionWindows>(desktopWindowServices(main_, clock_, deps.site->http, deps.defaults),
-                                             [handle = handle_] { return handle->lock(); })};
-        if (seams.makeDesktop) return seams.makeDesktop(parts);
-        return std::shared_ptr<AppDesktop>(std::make_shared<WindowsOnlyDesktop>(parts.windows, parts.capture));
+        if (!seams.makeDesktop) throw std::invalid_argument("the recorder needs a desktop side");
+        return seams.makeDesktop(DesktopParts{[handle = handle_] { return handle->lock(); }, main_, clock_,
+                                              deps.defaults, deps.site, app.capture});
     });
     if (!app.showVoiceAgentWindow) {
         voiceWindow_ = std::make_unique<VoiceAgentWindow>(

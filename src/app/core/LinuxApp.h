@@ -13,13 +13,11 @@ class MainQueue;
 class PulseConnection;
 class SecretStore;
 class SerialQueue;
-class SessionWindows;
 class VoiceAgentWindow;
 
 // What a desktop side is built on. It reaches the recorder through `app`, which answers from the
 // moment the app exists (so not while the desktop itself is being made) and nothing once it is
-// gone; the desktop holds no strong reference to it. Its window calls (openWindow, hideWindows,
-// makeSessionWindow, showSessionWindow) go to `windows`.
+// gone; the desktop holds no strong reference to it.
 struct DesktopParts {
     std::function<std::shared_ptr<App>()> app;
     std::shared_ptr<Scheduler> main;
@@ -27,18 +25,17 @@ struct DesktopParts {
     std::shared_ptr<Defaults> defaults;
     std::shared_ptr<SiteConnection> site;  // HTTP and the device key, shared with the app
     std::shared_ptr<AppCapture> capture;   // the Screen Recording and Accessibility answers
-    std::shared_ptr<SessionWindows> windows;
 };
 
 // Builds the desktop side: the status item and menu, notifications, alerts, countdowns and call
-// watch, bot prompts, microphone health, the account, permissions and links, with the windows
-// part delegated to DesktopParts::windows. Called once, on the main thread, before the app exists.
+// watch, bot prompts, microphone health, the account, permissions, links and the windows. Called
+// once, on the main thread, before the app exists.
 using DesktopFactory = std::function<std::shared_ptr<AppDesktop>(const DesktopParts& parts)>;
 
 // What the Linux recorder is built with beside its own backends. Every seam left empty is the real
-// one: the session stores, screen capture on the X server, the desktop from `makeDesktop` (or,
-// without one, the windows alone with every other desktop part logged and left out), the defaults
-// file, the Secret Service, the autostart entry and the signals.
+// one: the session stores, screen capture on the X server, `app.desktop` or the one
+// `makeDesktop` builds (one of the two must be given), the defaults file, the Secret Service, the
+// autostart entry and the signals.
 struct LinuxAppSeams {
     AppSeams app;
     DesktopFactory makeDesktop;  // used when app.desktop is empty

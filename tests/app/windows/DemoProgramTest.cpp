@@ -22,11 +22,11 @@ struct Outcome {
     std::string err;
 };
 
-QProcess* startDemo(const QStringList& options)
+QProcess* startDemo(const QStringList& options, const QString& platform = "offscreen")
 {
     auto* process = new QProcess;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", platform);
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral(NORVEX_PROGRAM), QStringList{"--demo"} + options);
     return process;
@@ -164,6 +164,11 @@ TEST(DemoProgram, TheDisplayDemoEndsByItselfAndTheSessionDemoNamesItsWindow)
     const Outcome display = finish(startDemo({"--display", "L1"}));
     EXPECT_EQ(display.status, 0);
     EXPECT_EQ(display.out, "");
+    // On a real X server too, where "--display" is also the name of one of Qt's own options.
+    if (requireDisplay()) {
+        const Outcome onX = finish(startDemo({"--display", "L1"}, "xcb"));
+        EXPECT_EQ(onX.status, 0) << onX.err;
+    }
 
     QProcess* session = startDemo({"--flood", "abc", "--busy"});
     ASSERT_TRUE(runEventsUntil([&] { return session->canReadLine() || session->state() == QProcess::NotRunning; }));

@@ -1,7 +1,7 @@
 #include "app/desktop/tray/LinuxDesktop.h"
 
 #include "app/core/adapters/SessionStoreAdapter.h"
-#include "app/core/adapters/SessionWindows.h"
+#include "app/core/adapters/DesktopWindowServices.h"
 #include "app/desktop/account/AccountSignIn.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
