@@ -84,6 +84,7 @@ public:
         int closeCode = 0;         // the client's close code, when it sent one
         size_t countedFrames = 0;  // frames counted but not kept (countFramesOnly)
         size_t countedBytes = 0;
+        std::optional<std::chrono::steady_clock::time_point> firstBinary;  // also when frames are only counted
     };
 
     // Listens on 127.0.0.1: on `port`, or on a free port when 0.

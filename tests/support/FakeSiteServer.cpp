@@ -325,6 +325,7 @@ void FakeSiteServer::acceptWebSocket()
         auto keep = [this, record, countOnly](bool binary, QByteArray data) {
             std::lock_guard<std::mutex> guard(site_.mutex_);
             FakeSite::Socket& kept = site_.sockets_[record];
+            if (binary && !kept.firstBinary) kept.firstBinary = std::chrono::steady_clock::now();
             if (countOnly) {
                 ++kept.countedFrames;
                 kept.countedBytes += static_cast<size_t>(data.size());
