@@ -32,14 +32,14 @@
 #include <vector>
 
 using namespace norvex;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
 constexpr int kRecorders = 20;
 constexpr int kTicks = 200;
 
-double microsBetween(Clock::time_point from, Clock::time_point to)
+double microsBetween(Steady::time_point from, Steady::time_point to)
 {
     return std::chrono::duration<double, std::micro>(to - from).count();
 }
@@ -58,32 +58,32 @@ public:
 
     bool scan(std::function<void(CallScan)> done) override
     {
-        askedAt = Clock::now();
+        askedAt = Steady::now();
         return inner_->scan([this, done = std::move(done)](CallScan scan) {
-            answeredAt = Clock::now();
+            answeredAt = Steady::now();
             done(std::move(scan));
-            takenAt = Clock::now();
+            takenAt = Steady::now();
             answered = true;
         });
     }
 
-    Clock::time_point askedAt, answeredAt, takenAt;
+    Steady::time_point askedAt, answeredAt, takenAt;
     bool answered = false;
 
 private:
     std::shared_ptr<CallScanSource> inner_;
 };
 
-// Recording processes: two of them call applications, the rest plain recorders.
+// Recording processes, each under an id of its own: two call applications, the rest plain recorders.
 std::vector<std::unique_ptr<QProcess>> startRecorders()
 {
     std::vector<std::unique_ptr<QProcess>> recorders;
     for (int i = 0; i < kRecorders; ++i) {
         auto process = std::make_unique<QProcess>();
         auto environment = QProcessEnvironment::systemEnvironment();
-        if (i < 2)
-            environment.insert("PULSE_PROP",
-                               i == 0 ? "application.id=us.zoom.xos" : "application.id=org.mozilla.firefox");
+        const char* callApps[] = {"us.zoom.xos", "org.mozilla.firefox"};
+        const QString id = i < 2 ? QString(callApps[i]) : QString("org.example.recorder%1").arg(i);
+        environment.insert("PULSE_PROP", "application.id=" + id);
         process->setProcessEnvironment(environment);
         process->start("parecord", {"--raw", "/dev/null"});
         recorders.push_back(std::move(process));
@@ -140,9 +140,9 @@ int main(int argc, char** argv)
     std::vector<double> scanUs;
     for (int i = 0; i < kTicks; ++i) {
         scanner->answered = false;
-        const auto tickAt = Clock::now();
+        const auto tickAt = Steady::now();
         calls.watchCalls();
-        const auto askDone = Clock::now();
+        const auto askDone = Steady::now();
         if (!test::runEventsUntil([&] { return scanner->answered; })) {
             std::printf("call_watch_error no answer\n");
             return 1;

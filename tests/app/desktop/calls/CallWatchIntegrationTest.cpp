@@ -263,3 +263,102 @@ TEST_F(CallWatchEndToEnd, APlainRecorderIsNoCallAndStartsNothing)
     EXPECT_TRUE(starts().empty());
     EXPECT_TRUE(server->posted().empty());
 }
+
+namespace {
+
+class CallWatchCancel : public CallWatchEndToEnd {
+protected:
+    // A Zoom meeting whose automatic start is held by the site; the "callStart" notice's id.
+    uint meetingWithHeldStart()
+    {
+        site.hold("POST", "/api/live/start");
+        meetingStarts("us.zoom.xos", "");
+        EXPECT_TRUE(FakeSite::waitUntil([&] { return site.held().size() == 1; }, 30s));
+        const auto posted = postedTitled("Recording the Zoom call");
+        return posted.empty() ? 0 : posted.back().id;
+    }
+    // The start request reaches the site's handler; anything but the first is held.
+    void answerHeldStart()
+    {
+        ASSERT_FALSE(site.held().empty());
+        site.release(site.held()[0].id);
+    }
+};
+
+}  // namespace
+
+TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallStartsAgain)
+{
+    if (!ready) return;
+    for (const bool attached : {true, false}) {
+        SCOPED_TRACE(attached ? "after the session attached" : "before the site answered");
+        LogTail tail;
+        const size_t discardsBefore = discards().size();
+        const size_t socketsBefore = audioSockets().size();
+        const uint callStart = meetingWithHeldStart();
+        ASSERT_NE(callStart, 0u);
+        if (attached) {
+            answerHeldStart();
+            ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s));
+        }
+        server->invokeAction(callStart, "cancel");
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return has(tail.added(), "automatic recording cancelled for Zoom"); }));
+        if (!attached) answerHeldStart();
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return discards().size() > discardsBefore; }, 10s));
+        EXPECT_EQ(discards().back().header("X-Norvex-Claim-Key"), "claim-key-1");
+        EXPECT_TRUE(FakeSite::waitUntil([&] { return server->showing().count(callStart) == 0; }, 5s));
+        if (attached) {
+            ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[socketsBefore].open; }, 10s));
+            for (const auto& frame : audioSockets()[socketsBefore].frames)
+                EXPECT_NE(frame.data, R"({"type":"endStream"})") << "a deleted session gets no end of stream";
+        } else {
+            EXPECT_EQ(audioSockets().size(), socketsBefore) << "never attached";
+        }
+        EXPECT_FALSE(app().state().recording.link);
+
+        // The same call goes on without a new start; a new call of the same application starts one.
+        const size_t startsAfter = starts().size();
+        wait(7s);
+        EXPECT_EQ(starts().size(), startsAfter);
+        meeting.reset();
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
+        meetingStarts("us.zoom.xos", "");
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return starts().size() > startsAfter; }, 20s));
+        // That one is cancelled too, before the next round.
+        const auto posted = postedTitled("Recording the Zoom call");
+        server->invokeAction(posted.back().id, "cancel");
+        answerHeldStart();
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.starting; }, 10s));
+        meeting.reset();
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
+    }
+}
+
+TEST_F(CallWatchCancel, AnActionFromAnotherBusConnectionDoesNothing)
+{
+    if (!ready) return;
+    const uint callStart = meetingWithHeldStart();
+    ASSERT_NE(callStart, 0u);
+    answerHeldStart();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets().empty(); }, 10s));
+
+    QDBusConnection intruder =
+        QDBusConnection::connectToBus(QString::fromStdString(fakeDesktop->busAddress()), "intruder");
+    QDBusMessage broadcast =
+        QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+    broadcast << callStart << QString("cancel");
+    intruder.send(broadcast);
+    QDBusMessage aimed = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(),
+                                                            "/org/freedesktop/Notifications",
+                                                            "org.freedesktop.Notifications", "ActionInvoked");
+    aimed << callStart << QString("cancel");
+    intruder.send(aimed);
+    intruder.interface()->isServiceRegistered("org.freedesktop.Notifications");  // both are through the bus now
+    QDBusConnection::disconnectFromBus("intruder");
+    wait(1500ms);
+
+    EXPECT_TRUE(app().state().start.countdown) << "the cancel window is still open";
+    EXPECT_TRUE(app().state().recording.link);
+    EXPECT_TRUE(discards().empty());
+    EXPECT_FALSE(has(log.added(), "automatic recording cancelled"));
+}
