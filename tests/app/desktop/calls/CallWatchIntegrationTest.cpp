@@ -24,9 +24,6 @@
 
 #include "CallsTestKit.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -64,11 +61,6 @@ public:
 private:
     std::shared_ptr<CaptureClients> clients_;
 };
-
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // Runs the event loop for `span`.
 void wait(std::chrono::milliseconds span)
@@ -246,9 +238,10 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         }
         EXPECT_EQ(starts().size(), startsBefore + 1);
         const std::string lines = tail.added();
-        EXPECT_TRUE(has(lines, "call detected in Zoom (us.zoom.xos): recording now; cancel within 30 s deletes it"));
-        EXPECT_TRUE(has(lines, "the call app let go of the microphone: finishing in 12 s unless it comes back"));
-        EXPECT_TRUE(has(lines, "finished: the call ended"));
+        EXPECT_TRUE(
+            contains(lines, "call detected in Zoom (us.zoom.xos): recording now; cancel within 30 s deletes it"));
+        EXPECT_TRUE(contains(lines, "the call app let go of the microphone: finishing in 12 s unless it comes back"));
+        EXPECT_TRUE(contains(lines, "finished: the call ended"));
     }
 }
 
@@ -257,8 +250,8 @@ TEST_F(CallWatchEndToEnd, APlainRecorderIsNoCallAndStartsNothing)
     if (!ready) return;
     // parecord is pacat under another name: the sound server knows it by its binary.
     BackgroundProcess recorderProgram("parecord /dev/null");
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return has(log.added(), " (not a call app)\n"); }, 15s)) << log.added();
-    EXPECT_TRUE(has(log.added(), "microphone in use by: pacat (not a call app)\n")) << log.added();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return contains(log.added(), " (not a call app)\n"); }, 15s)) << log.added();
+    EXPECT_TRUE(contains(log.added(), "microphone in use by: pacat (not a call app)\n")) << log.added();
     wait(6s);
     EXPECT_TRUE(starts().empty());
     EXPECT_TRUE(server->posted().empty());
@@ -302,7 +295,8 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
             ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s));
         }
         server->invokeAction(callStart, "cancel");
-        ASSERT_TRUE(FakeSite::waitUntil([&] { return has(tail.added(), "automatic recording cancelled for Zoom"); }));
+        ASSERT_TRUE(
+            FakeSite::waitUntil([&] { return contains(tail.added(), "automatic recording cancelled for Zoom"); }));
         if (!attached) answerHeldStart();
         ASSERT_TRUE(FakeSite::waitUntil([&] { return discards().size() > discardsBefore; }, 10s));
         EXPECT_EQ(discards().back().header("X-Norvex-Claim-Key"), "claim-key-1");
@@ -342,23 +336,11 @@ TEST_F(CallWatchCancel, AnActionFromAnotherBusConnectionDoesNothing)
     answerHeldStart();
     ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets().empty(); }, 10s));
 
-    QDBusConnection intruder =
-        QDBusConnection::connectToBus(QString::fromStdString(fakeDesktop->busAddress()), "intruder");
-    QDBusMessage broadcast =
-        QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
-    broadcast << callStart << QString("cancel");
-    intruder.send(broadcast);
-    QDBusMessage aimed = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(),
-                                                            "/org/freedesktop/Notifications",
-                                                            "org.freedesktop.Notifications", "ActionInvoked");
-    aimed << callStart << QString("cancel");
-    intruder.send(aimed);
-    intruder.interface()->isServiceRegistered("org.freedesktop.Notifications");  // both are through the bus now
-    QDBusConnection::disconnectFromBus("intruder");
+    sendActionFromAnotherProgram(*fakeDesktop, callStart, "cancel");
     wait(1500ms);
 
     EXPECT_TRUE(app().state().start.countdown) << "the cancel window is still open";
     EXPECT_TRUE(app().state().recording.link);
     EXPECT_TRUE(discards().empty());
-    EXPECT_FALSE(has(log.added(), "automatic recording cancelled"));
+    EXPECT_FALSE(contains(log.added(), "automatic recording cancelled"));
 }
