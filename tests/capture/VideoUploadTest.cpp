@@ -33,7 +33,8 @@ struct UploadFixture : ::testing::Test {
 
     UploadFixture()
     {
-        secrets->seed("deviceKey", "device-key-1");
+        keys->store("device-key-1");
+        time->runUntilIdle();
         fs::remove_all(unsent);
         unsent = VideoUpload::folder("Unsent");
     }
