@@ -117,6 +117,10 @@ protected:
         }
         seam->calls = nullptr;
         calls.reset();
+        // The owner speech posted at a recording's end holds the site connection, and through its
+        // device key store the app's main queue: it must land before the app goes, or that queue
+        // ends on the poster's thread.
+        wait(1500ms);
         recorder.reset();
     }
 
@@ -318,11 +322,13 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
         meetingStarts("us.zoom.xos", "");
         ASSERT_TRUE(FakeSite::waitUntil([&] { return starts().size() > startsAfter; }, 20s));
-        // That one is cancelled too, before the next round.
+        // That one is cancelled too, before the next round: the cancel first, then the site's answer.
         const auto posted = postedTitled("Recording the Zoom call");
         server->invokeAction(posted.back().id, "cancel");
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.countdown; }, 10s));
         answerHeldStart();
-        ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.starting; }, 10s));
+        ASSERT_TRUE(
+            FakeSite::waitUntil([&] { return !app().state().start.starting && !app().state().recording.link; }, 10s));
         meeting.reset();
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
     }
