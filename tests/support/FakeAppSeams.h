@@ -105,7 +105,15 @@ public:
         log_->add("stores.make:" + name);
         return store;
     }
+    std::shared_ptr<AppStore> makeIdle(const std::string& site, const std::optional<std::string>& account) override
+    {
+        idle = std::make_shared<FakeAppStore>(log_, "idle");
+        idle->account = account;
+        log_->add("stores.makeIdle:" + site);
+        return idle;
+    }
     FakeAppStore& latest() { return *made.back(); }
+    std::shared_ptr<FakeAppStore> idle;
 
 private:
     std::shared_ptr<SeamLog> log_;
