@@ -2,8 +2,10 @@
 
 #include "util/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -44,6 +46,30 @@ inline double toneAmplitude(const std::vector<float>& samples, double frequencyH
         im += samples[i] * std::sin(phase);
     }
     return 2.0 * std::sqrt(re * re + im * im) / static_cast<double>(samples.size());
+}
+
+// 16-bit little-endian PCM as floats.
+inline std::vector<float> pcm16ToFloat(const std::string& bytes)
+{
+    std::vector<float> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                                     static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
+        samples[i] = static_cast<float>(value) / 32768.0f;
+    }
+    return samples;
+}
+
+// The loudest amplitude of `frequencyHz` over half-second windows of `samples` at 24 kHz.
+inline double loudestTone(const std::vector<float>& samples, double frequencyHz)
+{
+    double loudest = 0;
+    for (std::size_t from = 0; from + 12000 <= samples.size(); from += 6000) {
+        const std::vector<float> window(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                                        samples.begin() + static_cast<std::ptrdiff_t>(from + 12000));
+        loudest = std::max(loudest, toneAmplitude(window, frequencyHz, 24000));
+    }
+    return loudest;
 }
 
 }  // namespace norvex::test

@@ -2,6 +2,10 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
 namespace norvex::test {
 
 namespace {
@@ -57,6 +61,22 @@ FakeDesktop* requireFakeDesktop()
     if (shared && shared->ready()) return shared;
     reportMissingService("the fake desktop did not start (is dbus-daemon installed?)");
     return nullptr;
+}
+
+void sendActionFromAnotherProgram(FakeDesktop& desktop, uint id, const QString& action)
+{
+    QDBusConnection intruder = QDBusConnection::connectToBus(QString::fromStdString(desktop.busAddress()), "intruder");
+    QDBusMessage broadcast =
+        QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+    broadcast << id << action;
+    intruder.send(broadcast);
+    QDBusMessage aimed = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(),
+                                                            "/org/freedesktop/Notifications",
+                                                            "org.freedesktop.Notifications", "ActionInvoked");
+    aimed << id << action;
+    intruder.send(aimed);
+    intruder.interface()->isServiceRegistered("org.freedesktop.Notifications");  // both are through the bus now
+    QDBusConnection::disconnectFromBus("intruder");
 }
 
 }  // namespace norvex::test

@@ -4,6 +4,7 @@
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStatusNotifierWatcher.h"
 
+#include <QString>
 #include <QThread>
 
 #include <memory>
@@ -49,5 +50,9 @@ void setSharedFakeDesktop(FakeDesktop* desktop);
 
 // For tests: returns the shared fake desktop, or reports it missing as requireSessionBus() does.
 FakeDesktop* requireFakeDesktop();
+
+// Another program on the desktop's bus sends ActionInvoked for `id`, once broadcast and once aimed
+// at this process's session bus connection; returns once both have gone through the bus.
+void sendActionFromAnotherProgram(FakeDesktop& desktop, uint id, const QString& action);
 
 }  // namespace norvex::test

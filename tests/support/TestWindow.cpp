@@ -65,6 +65,8 @@ TestWindow::TestWindow(Options options)
     if (options.webDocument) arguments << "--web-document" << rectText(*options.webDocument);
     if (options.record) arguments << "--record";
     if (options.busy) arguments << "--busy";
+    if (options.toneHz > 0) arguments << "--tone" << QString::number(options.toneHz);
+    if (!options.appId.empty()) arguments << "--app-id" << QString::fromStdString(options.appId);
 
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", QString::fromStdString(options.display));

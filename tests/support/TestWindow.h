@@ -21,6 +21,8 @@ public:
         std::optional<QRect> webDocument;  // inside the window
         bool record = false;               // take audio input from PulseAudio
         bool busy = false;                 // text and a camera tile in place of a plain colour
+        double toneHz = 0;                 // plays a sine of this frequency to the default output
+        std::string appId;                 // the application.id the sound server knows the program by
         // Run as a copy of the program under this name ("zoom"), so it passes for that application.
         std::string binaryName;
         // The session bus for the program; empty: this process's own. Without any, an address that

@@ -3,6 +3,8 @@
 //   --caption TEXT   --place X,Y,WIDTH,HEIGHT (the client area)   --slide N
 //   --web-document X,Y,WIDTH,HEIGHT (an element of role web document, inside the window)
 //   --record (takes audio input from PulseAudio, like a call application)
+//   --tone HZ (plays a sine of HZ to the default output, like the other side of a call)
+//   --app-id ID (the application.id the sound server knows the program by)
 //   --busy (text and a camera tile in place of a plain colour, for video figures)
 // Prints "ready <window id>" once the window is shown and painted. Commands, one per line, each
 // answered "ok" once the display has it: "title TEXT", "next" (next slide), "raise",
@@ -20,13 +22,16 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <pulse/pulseaudio.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -143,6 +148,38 @@ void answer(const std::string& line)
     std::cout << line << std::endl;
 }
 
+// Plays a quiet sine of `hz` until the process ends, on a thread of libpulse's own.
+bool startTone(double hz)
+{
+    static double toneHz = 0;
+    static double phase = 0;
+    toneHz = hz;
+    pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+    pa_context* context = pa_context_new(pa_threaded_mainloop_get_api(loop), "test tone");
+    pa_context_set_state_callback(
+        context,
+        [](pa_context* c, void*) {
+            if (pa_context_get_state(c) != PA_CONTEXT_READY) return;
+            const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 1};
+            pa_stream* stream = pa_stream_new(c, "test tone", &spec, nullptr);
+            pa_stream_set_write_callback(
+                stream,
+                [](pa_stream* st, std::size_t bytes, void*) {
+                    std::vector<float> samples(bytes / sizeof(float));
+                    for (float& sample : samples) {
+                        sample = 0.05f * static_cast<float>(std::sin(phase));
+                        phase = std::fmod(phase + 2 * M_PI * toneHz / 48000, 2 * M_PI);
+                    }
+                    pa_stream_write(st, samples.data(), samples.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
+                },
+                nullptr);
+            pa_stream_connect_playback(stream, nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr);
+        },
+        nullptr);
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    return pa_threaded_mainloop_start(loop) == 0;
+}
+
 QRect rectOption(const QString& text)
 {
     const auto parts = text.split(',');
@@ -164,6 +201,7 @@ int main(int argc, char** argv)
     int slide = 1;
     bool record = false;
     bool busy = false;
+    double toneHz = 0;
     const QStringList arguments = application.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
@@ -178,8 +216,14 @@ int main(int argc, char** argv)
             page = rectOption(value), ++i;
         else if (option == "--record")
             record = true;
+        else if (option == "--tone")
+            toneHz = value.toDouble(), ++i;
+        else if (option == "--app-id")
+            // libpulse adds PULSE_PROP_* to every connection's properties.
+            qputenv("PULSE_PROP_application.id", value.toUtf8()), ++i;
     }
     if (record && !norvex::test::startRecording(false)) return 2;
+    if (toneHz > 0 && !startTone(toneHz)) return 2;
 
     auto window = std::make_unique<SlideWindow>(slide, busy);
     window->setWindowTitle(title);

@@ -11,6 +11,7 @@
 #include "support/FakeSiteSession.h"
 #include "support/FakeTerminationNotice.h"
 #include "support/LogFileText.h"
+#include "support/ScopedOrigin.h"
 #include "util/Json.h"
 #include "util/ProcessConstants.h"
 #include "util/ThreadScheduler.h"
@@ -34,16 +35,6 @@ constexpr double kCallHz = 440;
 // Neither tone repeats itself within an 80 ms frame, so no two frames of sound are alike.
 constexpr double kMicHz = 1037;
 
-// The fake site as the first and second origin for the life of a test.
-class SiteAsOrigins {
-public:
-    explicit SiteAsOrigins(const std::string& origin) : saved_(ORIGINS) { ORIGINS = {origin, origin}; }
-    ~SiteAsOrigins() { ORIGINS = saved_; }
-
-private:
-    std::vector<std::string> saved_;
-};
-
 // 48 kHz mono: `burstSeconds` of a tone, then `gapSeconds` of silence, over `totalSeconds`.
 std::vector<float> bursts(double frequencyHz, float amplitude, double burstSeconds, double gapSeconds,
                           double totalSeconds)
@@ -54,29 +45,6 @@ std::vector<float> bursts(double frequencyHz, float amplitude, double burstSecon
     for (size_t i = 0; i < samples.size(); ++i)
         if (std::fmod(static_cast<double>(i) / rate, period) >= burstSeconds) samples[i] = 0.0f;
     return samples;
-}
-
-std::vector<float> pcmToFloat(const std::string& bytes)
-{
-    std::vector<float> samples(bytes.size() / 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const auto value = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                                     static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8);
-        samples[i] = static_cast<float>(value) / 32768.0f;
-    }
-    return samples;
-}
-
-// The loudest amplitude of `frequencyHz` over half-second windows of `samples` at 24 kHz.
-double loudestTone(const std::vector<float>& samples, double frequencyHz)
-{
-    double loudest = 0;
-    for (size_t from = 0; from + 12000 <= samples.size(); from += 6000) {
-        const std::vector<float> window(samples.begin() + static_cast<std::ptrdiff_t>(from),
-                                        samples.begin() + static_cast<std::ptrdiff_t>(from + 12000));
-        loudest = std::max(loudest, toneAmplitude(window, frequencyHz, 24000));
-    }
-    return loudest;
 }
 
 // This process's record streams on the sound server.
@@ -279,8 +247,8 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
     EXPECT_GE(held.size(), static_cast<size_t>(heldSeconds * 48000) - kFrameBytes);
     EXPECT_GT(live.size(), 2 * 48000u) << "live frames after the hand-over";
 
-    const auto heldAudio = pcmToFloat(held);
-    const auto liveAudio = pcmToFloat(live);
+    const auto heldAudio = pcm16ToFloat(held);
+    const auto liveAudio = pcm16ToFloat(live);
     EXPECT_GT(loudestTone(heldAudio, kCallHz), 0.02) << "the call in the held audio";
     EXPECT_GT(loudestTone(heldAudio, kMicHz), 0.1) << "the microphone in the held audio";
     EXPECT_GT(loudestTone(liveAudio, kCallHz), 0.02) << "the call in the live audio";

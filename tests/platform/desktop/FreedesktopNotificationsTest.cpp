@@ -140,18 +140,7 @@ TEST_F(Notifications, ActionsCountOnlyFromTheServerAndForIdsStillHeld)
     const uint callStart = server->posted()[1].id;
 
     // Another program on the bus sends the same signal, broadcast and aimed at us.
-    QDBusConnection intruder = QDBusConnection::connectToBus(QString::fromStdString(desktop->busAddress()), "intruder");
-    QDBusMessage broadcast =
-        QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
-    broadcast << botAlready << QString("continue");
-    intruder.send(broadcast);
-    QDBusMessage aimed = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(),
-                                                            "/org/freedesktop/Notifications",
-                                                            "org.freedesktop.Notifications", "ActionInvoked");
-    aimed << botAlready << QString("continue");
-    intruder.send(aimed);
-    intruder.interface()->isServiceRegistered("org.freedesktop.Notifications");  // both are through the bus now
-    QDBusConnection::disconnectFromBus("intruder");
+    sendActionFromAnotherProgram(*desktop, botAlready, "continue");
 
     // The server itself, for an id it never gave us, and for one we no longer hold.
     server->invokeAction(9999, "continue");

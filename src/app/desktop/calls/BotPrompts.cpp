@@ -9,7 +9,6 @@ namespace norvex {
 
 namespace {
 
-constexpr Millis kStep{1000};
 constexpr int kBotAskSeconds = 15;
 
 }  // namespace
@@ -40,21 +39,10 @@ void BotPrompts::askBot(const std::string& label)
 
 void BotPrompts::tickBotAsk()
 {
-    step_.cancel();
-    step_ = app_.dependencies().main->after(kStep, [this] { stepBotAsk(); });
-}
-
-void BotPrompts::stepBotAsk()
-{
-    std::optional<int>& botAsk = app_.state().calls.botAsk;
-    if (!botAsk) return;
-    if (*botAsk < 2) {
-        stepBack("no Continue");
-        return;
-    }
-    --*botAsk;
-    app_.render();
-    tickBotAsk();
+    stepInOneSecond(app_, step_, [this] {
+        countDown(
+            app_, app_.state().calls.botAsk, [this] { stepBack("no Continue"); }, [this] { tickBotAsk(); });
+    });
 }
 
 void BotPrompts::continueHere()

@@ -34,7 +34,6 @@ public:
 
 private:
     void tickBotAsk();
-    void stepBotAsk();
 
     App& app_;
     NotificationRouter& notices_;

@@ -15,6 +15,26 @@ constexpr int kFinishSeconds = 10;
 
 }  // namespace
 
+void stepInOneSecond(App& app, TimerHandle& handle, std::function<void()> step)
+{
+    // One step at a time, also when a new countdown starts before the old one's step has run.
+    handle.cancel();
+    handle = app.dependencies().main->after(kStep, std::move(step));
+}
+
+void countDown(App& app, std::optional<int>& seconds, const std::function<void()>& runOut,
+               const std::function<void()>& next)
+{
+    if (!seconds) return;
+    if (*seconds < 2) {
+        runOut();
+        return;
+    }
+    --*seconds;
+    app.render();
+    next();
+}
+
 Countdowns::Countdowns(App& app, NotificationRouter& notices, CurrentCall currentCall)
     : app_(app), notices_(notices), currentCall_(std::move(currentCall)), startDelay_(CANCEL_WINDOW)
 {
@@ -43,22 +63,10 @@ void Countdowns::beginCountdown(const DetectedCall& call)
 
 void Countdowns::tickCountdown()
 {
-    // One step at a time, also when a new window opens before the old one's step has run.
-    countdownStep_.cancel();
-    countdownStep_ = app_.dependencies().main->after(kStep, [this] { stepCountdown(); });
-}
-
-void Countdowns::stepCountdown()
-{
-    std::optional<int>& countdown = app_.state().start.countdown;
-    if (!countdown) return;
-    if (*countdown < 2) {
-        stopCountdown();
-        return;
-    }
-    --*countdown;
-    app_.render();
-    tickCountdown();
+    stepInOneSecond(app_, countdownStep_, [this] {
+        countDown(
+            app_, app_.state().start.countdown, [this] { stopCountdown(); }, [this] { tickCountdown(); });
+    });
 }
 
 void Countdowns::stopCountdown()
@@ -115,24 +123,18 @@ void Countdowns::beginFinish()
 
 void Countdowns::tickFinish()
 {
-    finishStep_.cancel();
-    finishStep_ = app_.dependencies().main->after(kStep, [this] { stepFinish(); });
+    stepInOneSecond(app_, finishStep_, [this] {
+        countDown(
+            app_, app_.state().start.finishCountdown, [this] { finish(); }, [this] { tickFinish(); });
+    });
 }
 
-void Countdowns::stepFinish()
+void Countdowns::finish()
 {
-    std::optional<int>& finish = app_.state().start.finishCountdown;
-    if (!finish) return;
-    if (*finish < 2) {
-        finish.reset();
-        notices_.removeNotification(notice::callEnd);
-        log("finished: the call ended");
-        app_.stop();
-        return;
-    }
-    --*finish;
-    app_.render();
-    tickFinish();
+    app_.state().start.finishCountdown.reset();
+    notices_.removeNotification(notice::callEnd);
+    log("finished: the call ended");
+    app_.stop();
 }
 
 void Countdowns::callCameBack()

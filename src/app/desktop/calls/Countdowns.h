@@ -14,6 +14,13 @@ class NotificationRouter;
 // The call that the call watch saw last; nothing when none.
 using CurrentCall = std::function<std::optional<DetectedCall>()>;
 
+// Schedules `step` one second from now, in place of a step scheduled before through `handle`.
+void stepInOneSecond(App& app, TimerHandle& handle, std::function<void()> step);
+// One step of a countdown of whole seconds: nothing once it is gone, `runOut` below 2, else one
+// second less, a redraw and `next`.
+void countDown(App& app, std::optional<int>& seconds, const std::function<void()>& runOut,
+               const std::function<void()>& next);
+
 // The automatic recording's two countdowns: the cancel window after an automatic start, and the
 // finish countdown after its call ended. Main thread; each step runs one second after the last.
 class Countdowns {
@@ -46,8 +53,7 @@ public:
 private:
     void tickCountdown();
     void tickFinish();
-    void stepCountdown();
-    void stepFinish();
+    void finish();
 
     App& app_;
     NotificationRouter& notices_;

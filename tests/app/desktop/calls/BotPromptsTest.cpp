@@ -8,11 +8,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class BotQuestions : public CallsFixture {
 protected:
     // An automatic start of the Zoom call that the site declines: the bot records it.
@@ -47,11 +42,11 @@ TEST_F(BotQuestions, ADeclinedStartAsksFor15SecondsThenStepsBack)
     EXPECT_EQ(state().start.skipped, kZoom.bundle);
     EXPECT_EQ(state().recording.note, "Your meeting bot recorded this call; click to record it here too.");
     const std::string lines = log.added();
-    EXPECT_TRUE(has(lines,
-                    "your meeting bot is already recording a call: not recording this one unless Continue "
-                    "within 15 s\n"));
-    EXPECT_TRUE(has(lines, "(the meeting bot is recording (no Continue))\n")) << lines;
-    EXPECT_TRUE(has(lines, "not recording this call: your meeting bot is (no Continue)\n"));
+    EXPECT_TRUE(contains(lines,
+                         "your meeting bot is already recording a call: not recording this one unless Continue "
+                         "within 15 s\n"));
+    EXPECT_TRUE(contains(lines, "(the meeting bot is recording (no Continue))\n")) << lines;
+    EXPECT_TRUE(contains(lines, "not recording this call: your meeting bot is (no Continue)\n"));
 
     advance(20000ms);
     EXPECT_EQ(starts().size(), 1u) << "this call is not started again";
@@ -77,8 +72,8 @@ TEST_F(BotQuestions, ContinueFromTheButtonOrTheNotificationStartsWithTheHeldAudi
         EXPECT_EQ(Json::str(Json::at(body, "title")).rfind("Zoom call", 0), 0u);
         ASSERT_TRUE(state().recording.link);
         EXPECT_TRUE(state().start.autoStarted) << "still an automatic recording";
-        EXPECT_TRUE(has(tail.added(), "Continue: recording this call here too\n"));
-        EXPECT_TRUE(has(tail.added(), "s heard before it are held for it")) << tail.added();
+        EXPECT_TRUE(contains(tail.added(), "Continue: recording this call here too\n"));
+        EXPECT_TRUE(contains(tail.added(), "s heard before it are held for it")) << tail.added();
 
         // Ready for the next round: the recording ends and the call with it.
         app->stop();
@@ -95,7 +90,7 @@ TEST_F(BotQuestions, TheCallEndingClosesThePrompt)
     advance(2000ms);
     EXPECT_FALSE(state().calls.botAsk);
     EXPECT_FALSE(state().start.prerolling);
-    EXPECT_TRUE(has(log.added(), "not recording this call: your meeting bot is (the call ended)\n"));
+    EXPECT_TRUE(contains(log.added(), "not recording this call: your meeting bot is (the call ended)\n"));
 }
 
 TEST_F(BotQuestions, AJoiningBotIsAskedAboutOncePerBotAndOnlyInAutomaticRecordings)
@@ -119,8 +114,8 @@ TEST_F(BotQuestions, AJoiningBotIsAskedAboutOncePerBotAndOnlyInAutomaticRecordin
     ASSERT_TRUE(center->choose(notice::botJoined, "stopHere"));
     EXPECT_FALSE(state().recording.link);
     const std::string lines = log.added();
-    EXPECT_TRUE(has(lines, "meeting bot joined: keeping this recording too\n"));
-    EXPECT_TRUE(has(lines, "meeting bot joined: stopped recording here (the session finishes and saves)\n"));
+    EXPECT_TRUE(contains(lines, "meeting bot joined: keeping this recording too\n"));
+    EXPECT_TRUE(contains(lines, "meeting bot joined: stopped recording here (the session finishes and saves)\n"));
 
     // A later recording: the same bot is not asked about again; a manual recording never.
     startManually();

@@ -15,11 +15,6 @@ Json::Value bodyOf(const HttpRequest& request)
     return Json::parse(request.body.value_or("")).value_or(Json::Value());
 }
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class Watch : public CallsFixture {
 protected:
     bool endStreamSent(const FakeWebSocket::Record& record) const
@@ -69,9 +64,10 @@ TEST_P(CallDuration, AnAutomaticStartWaitsForACallOfFourSeconds)
     ASSERT_TRUE(showing(notice::callStart));
     EXPECT_EQ(center->showing[notice::callStart], callStartNotice("Zoom", 30).content);
     const std::string lines = log.added();
-    EXPECT_TRUE(has(lines, "call detected in Zoom (us.zoom.xos): recording now; cancel within 30 s deletes it\n"));
-    EXPECT_TRUE(has(lines, "pre-roll: listening into memory (up to 300 s) until the recording starts or is cancelled"));
-    EXPECT_TRUE(has(lines, "s heard before it are held for it")) << "the pre-roll goes into the session";
+    EXPECT_TRUE(contains(lines, "call detected in Zoom (us.zoom.xos): recording now; cancel within 30 s deletes it\n"));
+    EXPECT_TRUE(
+        contains(lines, "pre-roll: listening into memory (up to 300 s) until the recording starts or is cancelled"));
+    EXPECT_TRUE(contains(lines, "s heard before it are held for it")) << "the pre-roll goes into the session";
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallDuration,
@@ -171,7 +167,7 @@ TEST_P(Cancelling, DeletesEverythingAndTheSameCallIsNotStartedAgain)
     EXPECT_FALSE(state().start.countdown);
     EXPECT_FALSE(showing(notice::callStart));
     EXPECT_EQ(state().start.skipped, kZoom.bundle);
-    EXPECT_TRUE(has(tail.added(), "automatic recording cancelled for Zoom: deleting it\n"));
+    EXPECT_TRUE(contains(tail.added(), "automatic recording cancelled for Zoom: deleting it\n"));
     switch (when) {
         case CancelWhen::attached:
             ASSERT_EQ(discards().size(), 1u);
@@ -188,8 +184,8 @@ TEST_P(Cancelling, DeletesEverythingAndTheSameCallIsNotStartedAgain)
             EXPECT_TRUE(stores->made.empty()) << "and never attached";
             break;
         case CancelWhen::startRetried:
-            EXPECT_TRUE(has(tail.added(), "automatic start cancelled while retrying\n"));
-            EXPECT_TRUE(has(tail.added(), "(start given up)"));
+            EXPECT_TRUE(contains(tail.added(), "automatic start cancelled while retrying\n"));
+            EXPECT_TRUE(contains(tail.added(), "(start given up)"));
             break;
     }
     EXPECT_FALSE(state().recording.link);
@@ -252,8 +248,8 @@ TEST_P(Finishing, AnEndedCallFinishesItsRecordingUnlessKeptOrBack)
     EXPECT_EQ(center->showing[notice::callEnd], callEndNotice().content);
     EXPECT_EQ(state().start.finishCountdown, 10);
     const std::string lines = tail.added();
-    EXPECT_TRUE(has(lines, "the call app let go of the microphone: finishing in 12 s unless it comes back\n"));
-    EXPECT_TRUE(has(lines, "the call ended: finishing in 10 s unless kept\n"));
+    EXPECT_TRUE(contains(lines, "the call app let go of the microphone: finishing in 12 s unless it comes back\n"));
+    EXPECT_TRUE(contains(lines, "the call ended: finishing in 10 s unless kept\n"));
 
     switch (GetParam().end) {
         case FinishEnd::runsOut:
@@ -263,18 +259,18 @@ TEST_P(Finishing, AnEndedCallFinishesItsRecordingUnlessKeptOrBack)
             EXPECT_FALSE(state().recording.link) << "about 12 s after";
             EXPECT_TRUE(endStreamSent(record));
             EXPECT_FALSE(showing(notice::callEnd));
-            EXPECT_TRUE(has(tail.added(), "finished: the call ended\n"));
+            EXPECT_TRUE(contains(tail.added(), "finished: the call ended\n"));
             return;
         case FinishEnd::kept:
             advance(3000ms);
             ASSERT_TRUE(center->choose(notice::callEnd, "keep"));
             EXPECT_FALSE(state().start.autoStarted);
-            EXPECT_TRUE(has(tail.added(), "kept recording after the call ended\n"));
+            EXPECT_TRUE(contains(tail.added(), "kept recording after the call ended\n"));
             break;
         case FinishEnd::callBack:
             callGoesOn(kZoom);
             untilTick(50000);
-            EXPECT_TRUE(has(tail.added(), "call came back: keep recording\n"));
+            EXPECT_TRUE(contains(tail.added(), "call came back: keep recording\n"));
             break;
     }
     EXPECT_FALSE(state().start.finishCountdown);

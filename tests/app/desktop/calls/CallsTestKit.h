@@ -12,6 +12,11 @@
 
 namespace norvex::test {
 
+inline bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 // The app's desktop as far as the calls go: what the call parts answer is handed to them, the
 // rest does nothing.
 class CallsSeam final : public AppDesktop {

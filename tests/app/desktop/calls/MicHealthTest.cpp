@@ -6,11 +6,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 class Microphone : public CallsFixture {
 protected:
     size_t noticesPosted() const
@@ -33,29 +28,29 @@ TEST_F(Microphone, ZerosRebuildOnceThenGiveAVerdictNoticedOncePerRecording)
     EXPECT_EQ(state().capture.micState, MicState::retrying());
     EXPECT_EQ(mics.size(), micsBefore + 1) << "the capture was rebuilt";
     EXPECT_TRUE(state().capture.micRebuilt) << "a rebuild is a restart";
-    EXPECT_TRUE(has(log.added(),
-                    "microphone: exact zeros for 30 s; rebuilding the capture (also using the "
-                    "microphone: Tool, org.unknown, Zoom)\n"));
+    EXPECT_TRUE(contains(log.added(),
+                         "microphone: exact zeros for 30 s; rebuilding the capture (also using the "
+                         "microphone: Tool, org.unknown, Zoom)\n"));
 
     calls->setMicSilent(true);
     EXPECT_EQ(state().capture.micState, MicState::silent({"Tool", "org.unknown", "Zoom"}, false));
     EXPECT_EQ(mics.size(), micsBefore + 1) << "rebuilt once";
     ASSERT_TRUE(showing(notice::micSilent));
     EXPECT_EQ(center->showing[notice::micSilent], micSilentNotice(false).content);
-    EXPECT_TRUE(has(log.added(),
-                    "microphone: still exact zeros after the rebuild; also using it: Tool, org.unknown, "
-                    "Zoom; signature unchanged (or never seen working): no permission reset offered\n"));
+    EXPECT_TRUE(contains(log.added(),
+                         "microphone: still exact zeros after the rebuild; also using it: Tool, org.unknown, "
+                         "Zoom; signature unchanged (or never seen working): no permission reset offered\n"));
 
     // Sound, then silence again: straight to the verdict, without a second notice.
     calls->setMicSilent(false);
     EXPECT_EQ(state().capture.micState, MicState::working());
     EXPECT_FALSE(showing(notice::micSilent));
-    EXPECT_TRUE(has(log.added(), "microphone: sound again\n"));
+    EXPECT_TRUE(contains(log.added(), "microphone: sound again\n"));
     state().calls.micUsers.clear();
     calls->setMicSilent(true);
     EXPECT_EQ(state().capture.micState, MicState::silent({}, false));
     EXPECT_EQ(noticesPosted(), 1u);
-    EXPECT_TRUE(has(log.added(), "also using it: nobody;"));
+    EXPECT_TRUE(contains(log.added(), "also using it: nobody;"));
     EXPECT_FALSE(defaults->value("micWorkedSignature")) << "no signature to keep";
 
     // The next recording starts its watch afresh.
@@ -75,7 +70,7 @@ TEST_F(Microphone, ReportsWithoutARecordingAndFixAreIgnored)
     calls->setMicSilent(true);
     calls->setMicSilent(false);
     EXPECT_EQ(state().capture.micState, MicState::off());
-    EXPECT_FALSE(has(tail.added(), "microphone"));
+    EXPECT_FALSE(contains(tail.added(), "microphone"));
 
     calls->fixMic();
     EXPECT_EQ(tail.added().substr(tail.added().find(' ') + 1),
