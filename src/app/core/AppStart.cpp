@@ -69,7 +69,8 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
     }
     switch (read.kind) {
         case StartReply::Kind::created:
-            start.claimKey = read.claim;
+            // A cancelled start's claim is only for its deletion: the claim kept is the session's
+            // that replaced it (a link attached meanwhile), if any.
             if (start.startCancelled && namesASession(read.page)) {
                 start.startCancelled = false;
                 start.autoStarted = false;
@@ -77,9 +78,10 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
                 render();
                 // Only a token of the session form goes into the deletion's path.
                 if (auto token = sessionToken(read.page))
-                    discardRemote(origin, *token, start.claimKey, [](const std::optional<std::string>&) {});
+                    discardRemote(origin, *token, read.claim, [](const std::optional<std::string>&) {});
                 return;
             }
+            start.claimKey = read.claim;
             // A page the link refuses fails the start, so a pre-roll never goes on without a session.
             if (!attach(read.page, true, read.video)) failStart(read.status, read.reason);
             return;

@@ -83,7 +83,9 @@ TEST_F(AppStart, AnswersThatFailAreReportedByHowTheStartBegan)
             time->runUntilIdle();
         }
         EXPECT_TRUE(seams->has(c.event)) << testing::PrintToString(seams->events);
-        if (!c.logLine.empty()) EXPECT_NE(tail.added().find(c.logLine), std::string::npos) << tail.added();
+        if (!c.logLine.empty()) {
+            EXPECT_NE(tail.added().find(c.logLine), std::string::npos) << tail.added();
+        }
         EXPECT_FALSE(state().start.starting);
         EXPECT_FALSE(state().recording.link);
         if (c.event.rfind("desktop.askBot", 0) == 0) {
@@ -95,7 +97,9 @@ TEST_F(AppStart, AnswersThatFailAreReportedByHowTheStartBegan)
         EXPECT_FALSE(state().start.prerolling);
         EXPECT_FALSE(state().capture.tap) << "the failed start's pre-roll is stopped";
         EXPECT_EQ(state().recording.note, c.event.substr(c.event.find("Could not")));
-        if (c.automatic) EXPECT_EQ(state().start.skipped, kZoom.bundle);
+        if (c.automatic) {
+            EXPECT_EQ(state().start.skipped, kZoom.bundle);
+        }
     }
 }
 
@@ -170,6 +174,7 @@ TEST_F(AppStart, ASessionCreatedAfterACancelIsDeletedNotAttached)
     http->holdReplies(true);
     startAutomatically();
     state().start.startCancelled = true;  // the user cancelled while the site worked
+    state().start.claimKey = "link-claim";  // and a link attached meanwhile
     http->holdReplies(false);
     http->reply("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", 200, "{}");
     http->answer(created());
@@ -181,6 +186,7 @@ TEST_F(AppStart, ASessionCreatedAfterACancelIsDeletedNotAttached)
     const auto deletions = requestsTo("/api/live/" + kToken + "/discard");
     ASSERT_EQ(deletions.size(), 1u);
     EXPECT_EQ(FakeHttpClient::header(deletions[0], "X-Norvex-Claim-Key"), "claim-1");
+    EXPECT_EQ(state().start.claimKey, "link-claim");
 }
 
 TEST_F(AppStart, AStartUnderWayIsNotStartedAgain)
