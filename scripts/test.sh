@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the private test services, runs every test, and stops
-# what it started. Exits non-zero on any failure. Extra arguments go to ctest (e.g. -L unit).
+# what it started. Exits non-zero on any failure. Extra arguments go to ctest (e.g. -L unit); without
+# them the stages of scripts/test.d run after ctest as well.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NORVEX_BUILD_DIR:-$root/build}
@@ -21,8 +22,12 @@ source "$services/env"
 status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
 
-for extra in "$root"/scripts/test.d/*.sh; do
-  [ -e "$extra" ] || continue
-  bash "$extra" "$build" || status=1
-done
+# The extra stages (fuzzing, the sanitizer build) come with a whole run only: a run narrowed by
+# ctest arguments is a quick check while working, and they cost a build tree each.
+if [ $# -eq 0 ]; then
+  for extra in "$root"/scripts/test.d/*.sh; do
+    [ -e "$extra" ] || continue
+    bash "$extra" "$build" || status=1
+  done
+fi
 exit $status
