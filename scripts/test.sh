@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the private test services, runs every test, and stops
-# what it started. Exits non-zero on any failure. Extra arguments go to ctest (e.g. -L unit); without
-# them the stages of scripts/test.d run after ctest as well.
+# what it started. Exits non-zero on any failure. Extra arguments go to ctest (e.g. -L unit).
+# The extra stages of scripts/test.d (fuzzing, the sanitizer build) run on a whole run under CI, or
+# with NORVEX_EXTRA_STAGES=1; NORVEX_EXTRA_STAGES=0 skips them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NORVEX_BUILD_DIR:-$root/build}
@@ -22,12 +23,14 @@ source "$services/env"
 status=0
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
 
-# The extra stages (fuzzing, the sanitizer build) come with a whole run only: a run narrowed by
-# ctest arguments is a quick check while working, and they cost a build tree each.
-if [ $# -eq 0 ]; then
-  for extra in "$root"/scripts/test.d/*.sh; do
-    [ -e "$extra" ] || continue
-    bash "$extra" "$build" || status=1
-  done
+extra_stages=${NORVEX_EXTRA_STAGES:-}
+if [ -z "$extra_stages" ]; then
+  extra_stages=0
+  if [ -n "${CI:-}" ] && [ $# -eq 0 ]; then extra_stages=1; fi
 fi
+[ "$extra_stages" = 1 ] || exit $status
+for extra in "$root"/scripts/test.d/*.sh; do
+  [ -e "$extra" ] || continue
+  bash "$extra" "$build" || status=1
+done
 exit $status

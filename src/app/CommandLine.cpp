@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -38,6 +40,17 @@ std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& arg
     StreamTestArgs parsed{args[k + 1], args[k + 2], 10};
     if (k + 3 < args.size()) parsed.seconds = readSeconds(args[k + 3]).value_or(10);
     return parsed;
+}
+
+std::optional<std::string> streamTestSite(const std::string& url)
+{
+    const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme() != QLatin1String("https") || parsed.host().isEmpty()) return std::nullopt;
+    QUrl origin;
+    origin.setScheme(parsed.scheme());
+    origin.setHost(parsed.host());
+    if (parsed.port() != -1 && parsed.port() != 443) origin.setPort(parsed.port());
+    return origin.toString(QUrl::FullyEncoded).toStdString();
 }
 
 bool isLoginLaunch(const std::vector<std::string>& args)

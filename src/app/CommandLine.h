@@ -21,6 +21,11 @@ Mode chooseMode(const std::vector<std::string>& args);
 // URL, TOKEN and SECONDS after the first "--stream-test"; nothing with fewer than two arguments after it.
 std::optional<StreamTestArgs> streamTestArgs(const std::vector<std::string>& args);
 
+// The site of "--stream-test": the origin of an https URL with a host ("https://host[:port]", the
+// port only when it is not 443), so that a session page serves as well as its origin; nothing for
+// any other text.
+std::optional<std::string> streamTestSite(const std::string& url);
+
 // Whether the autostart entry launched the program: it passes "--login-item".
 bool isLoginLaunch(const std::vector<std::string>& args);
 

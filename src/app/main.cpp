@@ -1,9 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/ProbeMode.h"
+#include "app/StreamTestMode.h"
+#include "app/core/LinuxApp.h"
+#include "app/desktop/tray/InstanceHandOff.h"
+#include "app/desktop/tray/LinuxDesktop.h"
 #include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
 #include "capture/KeyScreenPicker.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
+#include "platform/desktop/linux/LocalInstanceChannel.h"
 #include "platform/net/TlsTrust.h"
 #include "util/ProcessConstants.h"
 
@@ -19,10 +24,30 @@ using namespace norvex;
 
 namespace {
 
-int notBuiltYet(const char* what)
+// The recorder itself: it lives in the tray and its windows until asked to quit.
+int runRecorder(const std::vector<std::string>& args)
 {
-    std::fprintf(stderr, "norvex-audio: %s is not part of this build yet\n", what);
-    return 1;
+    QApplication::setQuitOnLastWindowClosed(false);
+    const std::vector<std::string> links = linkArguments(args);
+    const QString socketPath = LocalInstanceChannel::defaultSocketPath();
+    LocalInstanceChannel channel(socketPath);
+    if (const std::optional<int> status = becomeTheInstance(channel, socketPath.toStdString(), links)) return *status;
+    std::shared_ptr<DesktopShell> shell;
+    LinuxAppSeams seams;
+    seams.app.endProcess = [] { QCoreApplication::quit(); };
+    seams.makeDesktop = [&shell](const DesktopParts& parts) { return shell = makeLinuxDesktop(parts); };
+    LinuxApp recorder(std::move(seams));
+    recorder.app().launch(isLoginLaunch(args));
+    channel.onMessage = [&recorder, &shell](const InstanceMessage& message) {
+        if (message.kind == InstanceMessage::Kind::reopen)
+            recorder.app().reopen();
+        else
+            shell->openLink(message.link);
+    };
+    for (const std::string& link : links) shell->openLink(link);
+    const int status = QCoreApplication::exec();
+    recorder.app().willTerminate();
+    return status;
 }
 
 }  // namespace
@@ -39,12 +64,14 @@ int main(int argc, char** argv)
     const Mode mode = chooseMode(args);
     if (mode == Mode::SelfTest) EchoGate::selfTest();
 
-    // Windows only for the modes that show them; the TLS step needs the application object.
+    // Windows only for the modes that show them; the TLS step needs the application object. Qt sees
+    // only the program's name: our own options (the demo's "--display") are not Qt's to read.
+    static int qtArgumentCount = 1;
     std::unique_ptr<QCoreApplication> application;
     if (mode == Mode::Normal || mode == Mode::Demo)
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<QApplication>(qtArgumentCount, argv);
     else
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        application = std::make_unique<QCoreApplication>(qtArgumentCount, argv);
     trustCertificatesFromEnvironment();
 
     switch (mode) {
@@ -55,11 +82,11 @@ int main(int argc, char** argv)
         case Mode::Demo:
             return runDemo(args);
         case Mode::StreamTest:
-            return notBuiltYet("--stream-test");
+            return runStreamTest(*streamTestArgs(args));
         case Mode::Probe:
             return runProbe(args);
         case Mode::Normal:
-            return notBuiltYet("the menu-bar application");
+            return runRecorder(args);
     }
     return 1;
 }

@@ -1,4 +1,6 @@
 #include "app/CommandLine.h"
+#include "app/StreamTestMode.h"
+#include "site/SummaryModel.h"
 
 #include <gtest/gtest.h>
 
@@ -66,4 +68,34 @@ TEST(CommandLine, TheAutostartEntryMarksALoginLaunch)
     EXPECT_EQ(chooseMode({"--login-item"}), Mode::Normal);
     EXPECT_FALSE(isLoginLaunch({}));
     EXPECT_FALSE(isLoginLaunch({"--probe"}));
+}
+
+TEST(CommandLine, TheStreamReadersSiteIsTheOriginOfAnHttpsUrl)
+{
+    const struct {
+        const char* url;
+        std::optional<std::string> site;
+    } cases[] = {
+        {"https://s.example/r/abc", "https://s.example"},
+        {"https://s.example", "https://s.example"},
+        {"https://S.Example:8443/r/abc?x=1#y", "https://s.example:8443"},
+        {"https://s.example:443/r/abc", "https://s.example"},
+        {"https://user:pw@s.example/r/abc", "https://s.example"},
+        {"https://[::1]:4000/r/abc", "https://[::1]:4000"},
+        {"http://s.example/r/abc", std::nullopt},
+        {"https:///r/abc", std::nullopt},
+        {"s.example/r/abc", std::nullopt},
+        {"", std::nullopt},
+        {"https://s example/", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(streamTestSite(c.url), c.site) << c.url;
+}
+
+TEST(CommandLine, TheStreamReadersLineListsEachSectionWithItsItems)
+{
+    EXPECT_EQ(streamLine(0, 0, {}, false, false), "turns 0 cards 0 summary [] connected false finished false");
+    const std::vector<SummarySection> sections{{"summary", "Summary", {"a", "b"}, false},
+                                               {"next_steps", "Next steps", {}, true}};
+    EXPECT_EQ(streamLine(12, 3, sections, true, true),
+              R"(turns 12 cards 3 summary ["summary:2", "next_steps:0"] connected true finished true)");
 }

@@ -105,7 +105,15 @@ public:
         log_->add("stores.make:" + name);
         return store;
     }
+    std::shared_ptr<AppStore> makeIdle(const std::string& site, const std::optional<std::string>& account) override
+    {
+        idle = std::make_shared<FakeAppStore>(log_, "idle");
+        idle->account = account;
+        log_->add("stores.makeIdle:" + site);
+        return idle;
+    }
     FakeAppStore& latest() { return *made.back(); }
+    std::shared_ptr<FakeAppStore> idle;
 
 private:
     std::shared_ptr<SeamLog> log_;
@@ -193,27 +201,60 @@ public:
     bool screenAllowed = true;
     bool windowShowing = false;
     int draws = 0;
+    // Where the calls that the desktop's own parts answer (notifications, the call watch, the
+    // countdowns, the bot prompts, the microphone) go on to, besides the log.
+    AppDesktop* handOver = nullptr;
 
-    void registerNotifications() override { log_->add("desktop.registerNotifications"); }
+    void registerNotifications() override
+    {
+        log_->add("desktop.registerNotifications");
+        if (handOver) handOver->registerNotifications();
+    }
     void showStatusItem() override { log_->add("desktop.showStatusItem"); }
     void askNotificationPermission(bool logAnswer) override
     {
         log_->add(std::string("desktop.askNotifications") + (logAnswer ? ":logged" : ""));
+        if (handOver) handOver->askNotificationPermission(logAnswer);
     }
     void drawStatus() override { ++draws; }
     void notify(const Notification& notification) override
     {
         log_->add("desktop.notify:" + notification.title + "|" + notification.body);
+        if (handOver) handOver->notify(notification);
     }
-    void removeNotification(const std::string& identifier) override { log_->add("desktop.remove:" + identifier); }
+    void removeNotification(const std::string& identifier) override
+    {
+        log_->add("desktop.remove:" + identifier);
+        if (handOver) handOver->removeNotification(identifier);
+    }
     void alert(const std::string& message) override { log_->add("desktop.alert:" + message); }
     void activate() override { log_->add("desktop.activate"); }
     void openInBrowser(const std::string& address) override { log_->add("desktop.browser:" + address); }
-    void watchCalls() override { log_->add("desktop.watchCalls"); }
-    void stopCountdown() override { log_->add("desktop.stopCountdown"); }
-    void askBot(const std::string& label) override { log_->add("desktop.askBot:" + label); }
-    void askBotJoined(const std::string& bot) override { log_->add("desktop.askBotJoined:" + bot); }
-    void setMicSilent(bool silent) override { log_->add(std::string("desktop.micSilent:") + (silent ? "yes" : "no")); }
+    void watchCalls() override
+    {
+        log_->add("desktop.watchCalls");
+        if (handOver) handOver->watchCalls();
+    }
+    void stopCountdown() override
+    {
+        log_->add("desktop.stopCountdown");
+        if (handOver) handOver->stopCountdown();
+    }
+    void askBot(const std::string& label) override
+    {
+        log_->add("desktop.askBot:" + label);
+        if (handOver) handOver->askBot(label);
+    }
+    void askBotJoined(const std::string& bot) override
+    {
+        log_->add("desktop.askBotJoined:" + bot);
+        if (handOver) handOver->askBotJoined(bot);
+    }
+    void setMicSilent(bool silent) override
+    {
+        log_->add(std::string("desktop.micSilent:") + (silent ? "yes" : "no"));
+        if (handOver) handOver->setMicSilent(silent);
+    }
     void checkAccount() override { log_->add("desktop.checkAccount"); }
     void signIn() override { log_->add("desktop.signIn"); }
     void signOut() override { log_->add("desktop.signOut"); }

@@ -42,13 +42,15 @@ public:
         std::string body;
         std::string contentType = "application/json";
         Fault fault = Fault::none;
-        Headers headers;  // extra headers
+        Headers headers;                     // extra headers
+        std::chrono::milliseconds delay{0};  // the answer leaves this long after the request arrived
 
         // An event stream: the head, then each chunk in its own write, then the end unless kept open.
         bool stream = false;
         std::vector<std::string> chunks;
         bool keepOpen = false;
         std::chrono::milliseconds keepAliveEvery{0};  // writes ": keep-alive" comments while open
+        std::chrono::milliseconds chunkGap{0};        // between chunks, as events come in a meeting
 
         static Reply json(std::string body, int status = 200);
         static Reply text(int status, std::string body, std::string contentType = "text/plain");
@@ -82,6 +84,7 @@ public:
         int closeCode = 0;         // the client's close code, when it sent one
         size_t countedFrames = 0;  // frames counted but not kept (countFramesOnly)
         size_t countedBytes = 0;
+        std::optional<std::chrono::steady_clock::time_point> firstBinary;  // also when frames are only counted
     };
 
     // Listens on 127.0.0.1: on `port`, or on a free port when 0.

@@ -1,22 +1,28 @@
-// The fake site as a program: serves one session so the recorder can be tried by hand.
-//   norvex-fake-site [PORT [TOKEN]]
-// PORT is 1 to 65535 (any free port when left out). The temporary folder, with the test CA's key,
-// goes away when the program ends, also by SIGINT or SIGTERM.
+// The fake site as a program: serves one session so the recorder can be tried by hand (the start,
+// answered after 3 s; a short meeting on its event stream; the account check; the deletion).
+//   norvex-fake-site [--report-audio] [PORT [TOKEN]]
+// PORT is 1 to 65535 (any free port when left out). With --report-audio the session's audio frames
+// are only counted, and the first binary frame of each audio socket is reported on standard output
+// as "first-frame INDEX NANOSECONDS" on the system's monotonic clock, for the benchmark. The temporary
+// folder, with the test CA's key, goes away when the program ends, also by SIGINT or SIGTERM.
 #include "support/FakeSite.h"
 #include "support/FakeSiteSession.h"
-#include "support/FakeSiteSessionStore.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,26 +62,37 @@ std::optional<std::uint16_t> readPort(const std::string& text)
     return static_cast<std::uint16_t>(value);
 }
 
-int serve(std::uint16_t port, const std::string& token, QCoreApplication& application)
+// Polls the audio sockets and prints when each one first carried audio.
+void reportFirstFrames(FakeSite& site, const std::string& audioPath, QCoreApplication& application)
+{
+    auto* poll = new QTimer(&application);
+    auto reported = std::make_shared<size_t>(0);
+    QObject::connect(poll, &QTimer::timeout, &application, [&site, audioPath, reported] {
+        const auto sockets = site.sockets(audioPath);
+        while (*reported < sockets.size() && sockets[*reported].firstBinary) {
+            const auto at = sockets[*reported].firstBinary->time_since_epoch();
+            std::printf("first-frame %zu %lld\n", *reported,
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
+            std::fflush(stdout);
+            ++*reported;
+        }
+    });
+    poll->start(5);
+}
+
+int serve(std::uint16_t port, const std::string& token, bool reportAudio, QCoreApplication& application)
 {
     FakeSite site(port);
     if (site.origin().empty()) {
         std::fprintf(stderr, "norvex-fake-site: could not listen\n");
         return 1;
     }
-    const std::string live = "/api/live/" + token;
-    site.greet(live + "/audio", R"({"type":"ready"})");
-    FakeSite::Reply events = FakeSite::Reply::events(
-        {": hello\n\n",
-         "data: {\"turns\":[],\"research\":[],\"displays\":{\"d1\":{\"agent\":\"Researcher\",\"title\":\"Findings\","
-         "\"rev\":2,\"turn\":2}}}\n\n",
-         "event: sync\ndata: {\"patchSeq\":0}\n\n"},
-        true);
-    events.keepAliveEvery = std::chrono::milliseconds(15000);
-    site.reply("GET", live + "/events", events);
-    site.reply("POST", live + "/mic-speech", FakeSite::Reply::text(204, "", "text/plain"));
-    norvex::test::serveSessionStore(site, token);
-    norvex::test::answerStart(site, {token});
+    norvex::test::serveTryOut(site, token);
+    if (reportAudio) {
+        const std::string live = "/api/live/" + token;
+        site.countFramesOnly(live + "/audio");
+        reportFirstFrames(site, live + "/audio", application);
+    }
 
     std::printf("origin:   %s\n", site.origin().c_str());
     std::printf("page:     %s/r/%s\n", site.origin().c_str(), token.c_str());
@@ -89,15 +106,17 @@ int serve(std::uint16_t port, const std::string& token, QCoreApplication& applic
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool reportAudio = std::erase(args, "--report-audio") > 0;
     std::optional<std::uint16_t> port = 0;
-    if (argc > 1) port = readPort(argv[1]);
+    if (!args.empty()) port = readPort(args[0]);
     if (!port) {
-        std::fprintf(stderr, "norvex-fake-site: PORT must be a number from 1 to 65535, not \"%s\"\n", argv[1]);
+        std::fprintf(stderr, "norvex-fake-site: PORT must be a number from 1 to 65535, not \"%s\"\n", args[0].c_str());
         return 2;
     }
     QCoreApplication application(argc, argv);
     quitOnSignals(application);
-    const int status = serve(*port, argc > 2 ? argv[2] : "abcdefghijklmnopqrst", application);
+    const int status = serve(*port, args.size() > 1 ? args[1] : "abcdefghijklmnopqrst", reportAudio, application);
     std::error_code ignored;
     std::filesystem::remove_all(norvex::test::testHome(), ignored);
     return status;

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWebSocket>
 
+#include <algorithm>
+
 namespace norvex::test {
 
 namespace {
@@ -194,6 +196,12 @@ void FakeSiteServer::answer(QSslSocket* socket, const FakeSite::Request& request
         parked_[heldId] = Parked{socket, request.target, std::move(reply)};
         return;
     }
+    if (reply.delay.count() > 0) {
+        // Dropped with the socket when the client gives up first.
+        QTimer::singleShot(reply.delay, socket,
+                           [this, socket, target = request.target, reply] { send(socket, target, reply); });
+        return;
+    }
     send(socket, request.target, reply);
 }
 
@@ -249,11 +257,11 @@ void FakeSiteServer::writeStream(QSslSocket* socket, const std::string& target, 
         });
         keepAlive->start(static_cast<int>(reply.keepAliveEvery.count()));
     }
-    writeChunks(socket, reply.chunks, 0, reply.keepOpen, target);
+    writeChunks(socket, reply.chunks, 0, reply.keepOpen, target, reply.chunkGap);
 }
 
 void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next,
-                                 bool keepOpen, std::string target)
+                                 bool keepOpen, std::string target, std::chrono::milliseconds gap)
 {
     if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
     if (next >= chunks.size()) {
@@ -262,10 +270,11 @@ void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::s
     }
     socket->write(QByteArray::fromStdString(chunks[next]));
     socket->flush();
-    // One chunk per turn of the loop, so they leave in separate TLS records.
-    QTimer::singleShot(1, this, [this, socket, chunks = std::move(chunks), next, keepOpen, target]() mutable {
-        writeChunks(socket, std::move(chunks), next + 1, keepOpen, std::move(target));
-    });
+    // One chunk per turn of the loop at least, so they leave in separate TLS records.
+    QTimer::singleShot(std::max(gap, std::chrono::milliseconds(1)), this,
+                       [this, socket, chunks = std::move(chunks), next, keepOpen, target, gap]() mutable {
+                           writeChunks(socket, std::move(chunks), next + 1, keepOpen, std::move(target), gap);
+                       });
 }
 
 void FakeSiteServer::push(const std::string& target, const std::string& bytes)
@@ -316,6 +325,7 @@ void FakeSiteServer::acceptWebSocket()
         auto keep = [this, record, countOnly](bool binary, QByteArray data) {
             std::lock_guard<std::mutex> guard(site_.mutex_);
             FakeSite::Socket& kept = site_.sockets_[record];
+            if (binary && !kept.firstBinary) kept.firstBinary = std::chrono::steady_clock::now();
             if (countOnly) {
                 ++kept.countedFrames;
                 kept.countedBytes += static_cast<size_t>(data.size());

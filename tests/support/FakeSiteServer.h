@@ -62,7 +62,7 @@ private:
     void send(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next, bool keepOpen,
-                     std::string target);
+                     std::string target, std::chrono::milliseconds gap);
     void acceptWebSocket();
     FakeSite::Reply replyFor(const std::string& key);
     FakeSite::Reply replyTo(const FakeSite::Request& request);

@@ -1,5 +1,13 @@
 #include "support/FakeSiteSession.h"
 
+#include "site/SessionModel.h"
+#include "support/FakeSiteSessionStore.h"
+
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
 namespace norvex::test {
 
 std::string audioPath(const std::string& token)
@@ -12,7 +20,9 @@ void answerStart(FakeSite& site, const SessionScript& script)
     std::string body = R"({"url":"/r/)" + script.token + "\"";
     if (script.claim) body += R"(,"claim":")" + *script.claim + "\"";
     body += std::string(R"(,"keep":{"video":)") + (script.keepVideo ? "true" : "false") + "}}";
-    site.reply("POST", "/api/live/start", FakeSite::Reply::json(body, 201));
+    FakeSite::Reply reply = FakeSite::Reply::json(body, 201);
+    reply.delay = script.startDelay;
+    site.reply("POST", "/api/live/start", reply);
 }
 
 void scriptSession(FakeSite& site, const SessionScript& script)
@@ -21,12 +31,51 @@ void scriptSession(FakeSite& site, const SessionScript& script)
     answerStart(site, script);
     site.greet(audioPath(script.token), R"({"type":"ready"})", script.readyAfter);
     if (script.countFramesOnly) site.countFramesOnly(audioPath(script.token));
-    site.reply("GET", live + "/events",
-               FakeSite::Reply::events({": hello\n\n", "data: {\"turns\":[],\"research\":[]}\n\n",
-                                        "event: sync\ndata: {\"patchSeq\":0}\n\n"},
-                                       true));
+    site.reply(
+        "GET", live + "/events",
+        script.events.value_or(FakeSite::Reply::events(
+            {": hello\n\n", "data: {\"turns\":[],\"research\":[]}\n\n", "event: sync\ndata: {\"patchSeq\":0}\n\n"},
+            true)));
     site.reply("POST", live + "/mic-speech", FakeSite::Reply::text(204, "", "text/plain"));
     site.reply("POST", live + "/discard", FakeSite::Reply::json("{}"));
+}
+
+FakeSite::Reply scriptedMeeting(std::chrono::milliseconds gap)
+{
+    // The demo mode's meeting, an event at a time.
+    const std::string& stream = SessionModel::sampleStream();
+    std::vector<std::string> events;
+    for (size_t from = 0; from < stream.size();) {
+        const size_t end = stream.find("\n\n", from);
+        const size_t next = end == std::string::npos ? stream.size() : end + 2;
+        events.push_back(stream.substr(from, next - from));
+        from = next;
+    }
+    FakeSite::Reply reply = FakeSite::Reply::events(std::move(events), true);
+    reply.chunkGap = gap;
+    reply.keepAliveEvery = 15s;
+    return reply;
+}
+
+FakeSite::Reply accountCheckReply(const FakeSite::Request& request)
+{
+    const std::string authorization = request.header("Authorization");
+    if (!authorization.starts_with("Bearer ") || authorization.size() == 7)
+        return FakeSite::Reply::json(R"({"error":"not signed in"})", 401);
+    return FakeSite::Reply::json(R"({"email":")" + std::string(kAccountEmail) +
+                                 R"(","keepAudio":true,"keepVideo":false,"name":"Alex Morgan"})");
+}
+
+void serveTryOut(FakeSite& site, const std::string& token)
+{
+    SessionScript script;
+    script.token = token;
+    script.startDelay = 3s;
+    script.events = scriptedMeeting(2s);
+    scriptSession(site, script);
+    serveSessionStore(site, token);
+    serveDisplay(site, token, "L1", 3);
+    site.respond("GET", "/api/device", accountCheckReply);
 }
 
 }  // namespace norvex::test

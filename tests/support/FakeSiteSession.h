@@ -15,6 +15,8 @@ struct SessionScript {
     bool keepVideo = false;
     std::chrono::milliseconds readyAfter{0};  // after the audio socket opened
     bool countFramesOnly = false;             // for long runs: audio frames are counted, not kept
+    std::chrono::milliseconds startDelay{0};  // before the start is answered: the pre-roll holds as long
+    std::optional<FakeSite::Reply> events;    // the event stream; an empty session's when not given
 };
 
 // The start request answered with the session of `token`, by its page relative to the site.
@@ -26,5 +28,17 @@ void scriptSession(FakeSite& site, const SessionScript& script);
 
 // "/api/live/" + token + "/audio".
 std::string audioPath(const std::string& token);
+
+// A short meeting on the event stream, one event every `gap`: transcript turns, agent cards, a
+// summary, a decision and the display of lens "L1" at revision 3. It stays open with keep-alives.
+FakeSite::Reply scriptedMeeting(std::chrono::milliseconds gap);
+
+// The account check: a device key gets the account of the session store's answers, no key a 401.
+FakeSite::Reply accountCheckReply(const FakeSite::Request& request);
+
+// What the recorder meets when tried by hand: the start answered after 3 s with the session of
+// `token`, the scripted meeting and its display, the session store's endpoints, the account check
+// and the deletion.
+void serveTryOut(FakeSite& site, const std::string& token);
 
 }  // namespace norvex::test

@@ -41,7 +41,7 @@ struct SavedState {
 
 J initialAccount()
 {
-    return {{"email", "you@mail.example"},
+    return {{"email", kAccountEmail},
             {"tavik", true},
             {"tavikVoice", false},
             {"tavikLive", true},
@@ -222,6 +222,13 @@ FakeSite::Reply designedReply(const FakeSite::Request& request)
     return json({{"agent", {{"name", "Designed helper"}, {"instructions", words}, {"pace", "normal"}, {"web", true}}}});
 }
 
+void serveDisplay(FakeSite& site, const std::string& token, const std::string& lens, int lastRev)
+{
+    for (int rev = 1; rev <= lastRev; ++rev)
+        site.respond("GET", "/r/" + token + "/displays/" + lens + "/" + std::to_string(rev) + ".json",
+                     [rev](const FakeSite::Request&) { return json(displayDocument(rev)); });
+}
+
 void serveSessionStore(FakeSite& site, const std::string& token)
 {
     const std::string live = "/api/live/" + token;
@@ -257,9 +264,7 @@ void serveSessionStore(FakeSite& site, const std::string& token)
     site.reply("GET", "/api/board/" + board + "/share", json({{"on", true}, {"url", origin + "/s/" + board}}));
     site.reply("GET", runs + "/doc", FakeSite::Reply::json("{}"));
 
-    for (int rev = 1; rev <= 2; ++rev)
-        site.respond("GET", "/r/" + token + "/displays/d1/" + std::to_string(rev) + ".json",
-                     [rev](const FakeSite::Request&) { return json(displayDocument(rev)); });
+    serveDisplay(site, token, "d1", 2);
 
     serveAccount(site, state);
     serveAgents(site, runs, state);

@@ -6,6 +6,9 @@
 
 namespace norvex::test {
 
+// The signed-in account's e-mail address in these answers.
+inline constexpr const char* kAccountEmail = "you@mail.example";
+
 // Answers of the session store's endpoints, computed from the request.
 
 // The agents PUT: the list sent, as {"agents": …}; an agent sent without an "id" gets one that no
@@ -17,6 +20,9 @@ FakeSite::Reply translatedReply(const FakeSite::Request& request);
 
 // The design POST: an agent whose instructions are the words sent.
 FakeSite::Reply designedReply(const FakeSite::Request& request);
+
+// The display files of `lens` from revision 1 to `lastRev`.
+void serveDisplay(FakeSite& site, const std::string& token, const std::string& lens, int lastRev);
 
 // Default answers for every endpoint of one session's store, so that its window can be tried by
 // hand: the account's settings and the session's agents keep what is saved to them.

@@ -69,6 +69,8 @@ public:
     Prefs currentPrefs();
     void pushPrefs();
     void wire(AppStore& store);
+    // The idle window's store on the first origin, made and wired on first use.
+    std::shared_ptr<AppStore> idleStore();
     void setPref(Pref pref, bool value);
     void toggleLogin();
     void toggleAutoRecord();

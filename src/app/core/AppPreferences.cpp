@@ -96,6 +96,16 @@ void App::wire(AppStore& store)
     store.setPrefs(currentPrefs());
 }
 
+std::shared_ptr<AppStore> App::idleStore()
+{
+    std::shared_ptr<AppStore>& idle = state_.recording.idleStore;
+    if (idle) return idle;
+    idle = deps_.seams.stores->makeIdle(ORIGINS[0], state_.account.account);
+    wire(*idle);
+    idle->setRecording(recordingState(linked(), state_.recording.paused));
+    return idle;
+}
+
 void App::setPref(Pref pref, bool value)
 {
     Defaults& defaults = *deps_.defaults;

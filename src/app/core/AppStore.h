@@ -57,6 +57,8 @@ public:
     virtual ~AppStores() = default;
     virtual std::shared_ptr<AppStore> makeSession(const SessionInfo& info,
                                                   const std::optional<std::string>& account) = 0;
+    // The idle window's store on `site`: no session, never started.
+    virtual std::shared_ptr<AppStore> makeIdle(const std::string& site, const std::optional<std::string>& account) = 0;
 };
 
 }  // namespace norvex

@@ -197,4 +197,16 @@ std::vector<MenuEntry> statusMenu(const MenuState& state)
     return menu;
 }
 
+Alert removeBotQuestion()
+{
+    Alert alert;
+    alert.message = "Remove Tavik from the call?";
+    alert.details =
+        "The meeting bot says goodbye and leaves the call. Its notes are finished as usual; this Mac keeps recording.";
+    alert.buttons = {"Remove Tavik", "Cancel"};
+    alert.defaultButton = kRemoveBotButton;
+    alert.cancelButton = 1;
+    return alert;
+}
+
 }  // namespace norvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/Alerts.h"
 #include "platform/desktop/MenuEntry.h"
 
 #include <optional>
@@ -94,5 +95,9 @@ struct MenuState {
 
 // The status menu's entries, top to bottom.
 std::vector<MenuEntry> statusMenu(const MenuState& state);
+
+// Asked before the meeting bot is sent away; button 0 sends it.
+Alert removeBotQuestion();
+inline constexpr int kRemoveBotButton = 0;
 
 }  // namespace norvex

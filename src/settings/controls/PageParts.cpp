@@ -37,28 +37,19 @@ StyledLabel* explanation(const std::string& text, QWidget* parent)
 
 QWidget* divider(QWidget* parent)
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
+    QFrame* line = ViewStyle::divider(parent);
     line->setFixedHeight(1);
     return line;
 }
 
 QVBoxLayout* column(QWidget* owner, int spacing)
 {
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
+    return bareStack(owner, spacing);
 }
 
 QHBoxLayout* row(QWidget* owner, int spacing)
 {
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
+    return bareRow(owner, spacing);
 }
 
 }  // namespace PageParts

@@ -27,14 +27,6 @@ QLabel* wrapping(const std::string& text, TextStyle style, Tone tone, bool semib
     return label;
 }
 
-QVBoxLayout* bareStack(QWidget* box, int spacing)
-{
-    auto* stack = new QVBoxLayout(box);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
-    return stack;
-}
-
 // A scroll area as tall as its content that scrolls sideways only, without bars.
 class SidewaysScroll : public QScrollArea {
 public:

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 
 namespace norvex::ViewStyle {
 
@@ -128,6 +129,14 @@ QHBoxLayout* bareRow(QWidget* box, int spacing)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
     return row;
+}
+
+QVBoxLayout* bareStack(QWidget* box, int spacing)
+{
+    auto* stack = new QVBoxLayout(box);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(spacing);
+    return stack;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QHBoxLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace norvex {
@@ -53,8 +54,9 @@ StyledLabel* mediumLabel(const QString& text, TextStyle style, Tone tone, QWidge
 // A thin line between the parts of a page.
 QFrame* divider(QWidget* parent);
 
-// A row without margins in `box`.
+// A row or a column without margins in `box` (spacing -1: the style's).
 QHBoxLayout* bareRow(QWidget* box, int spacing = 6);
+QVBoxLayout* bareStack(QWidget* box, int spacing);
 
 // Lets the person select and copy a label's text.
 void makeSelectable(QLabel* label);

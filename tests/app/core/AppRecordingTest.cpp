@@ -1,6 +1,7 @@
-// The recorder on real audio, the real session link and the fake TLS site; the store, screen
-// capture and the desktop are faked.
+// The recorder as the program wires it, on real audio, the real session link, the real session
+// store and screen capture, and the fake TLS site; only the desktop is faked.
 #include "app/core/LinuxApp.h"
+#include "app/core/adapters/SessionStoreAdapter.h"
 #include "platform/pulse/PulseTestKit.h"
 #include "support/AudioTestKit.h"
 #include "support/FakeAppSeams.h"
@@ -11,8 +12,8 @@
 #include "support/FakeTerminationNotice.h"
 #include "support/LogFileText.h"
 #include "util/Json.h"
-#include "util/ThreadScheduler.h"
 #include "util/ProcessConstants.h"
+#include "util/ThreadScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -102,8 +103,6 @@ protected:
         if (!requirePulseAudio()) GTEST_SKIP() << "needs the test's PulseAudio";
         ASSERT_FALSE(site.origin().empty());
         LinuxAppSeams seams;
-        seams.app.stores = stores;
-        seams.app.capture = capture;
         seams.app.desktop = desktop;
         seams.app.endProcess = [this] { seamLog->add("endProcess"); };
         seams.defaults = std::make_shared<FakeDefaults>();
@@ -123,6 +122,10 @@ protected:
     }
 
     App& app() { return recorder->app(); }
+    std::shared_ptr<SessionStore> sessionStore()
+    {
+        return SessionStoreAdapter::storeOf(app().state().recording.session);
+    }
     std::vector<FakeSite::Socket> audioSockets() const { return site.sockets(audioPath(script.token)); }
     FakeSite::Socket audio(size_t index = 0) const { return audioSockets().at(index); }
     size_t binaryCount(size_t index = 0) const
@@ -180,8 +183,6 @@ protected:
     FakeSite site;
     SiteAsOrigins origins{site.origin()};
     std::shared_ptr<SeamLog> seamLog = std::make_shared<SeamLog>();
-    std::shared_ptr<FakeAppStores> stores = std::make_shared<FakeAppStores>(seamLog);
-    std::shared_ptr<FakeAppCapture> capture = std::make_shared<FakeAppCapture>(seamLog);
     std::shared_ptr<FakeAppDesktop> desktop = std::make_shared<FakeAppDesktop>(seamLog);
     std::unique_ptr<LinuxApp> recorder;
     std::unique_ptr<BackgroundProcess> callPlayer;
@@ -204,6 +205,13 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
     ASSERT_TRUE(FakeSite::waitUntil([&] { return std::chrono::steady_clock::now() > announced + 5s; }, 10s));
     app().stop();
     ASSERT_TRUE(FakeSite::waitUntil([&] { return !audio().open; }, 10s));
+
+    // The session's own store follows it and hears of its end.
+    ASSERT_TRUE(sessionStore());
+    EXPECT_EQ(sessionStore()->info().token, script.token);
+    EXPECT_EQ(sessionStore()->info().claim, script.claim);
+    EXPECT_EQ(sessionStore()->rec(), Rec::ended);
+    EXPECT_FALSE(site.requests("GET", "/api/live/" + script.token + "/events").empty());
 
     const auto starts = site.requests("POST", "/api/live/start");
     ASSERT_EQ(starts.size(), 1u);
@@ -382,7 +390,8 @@ TEST_F(AppRecording, ASiteThatDropsTheSocketEndsTheRecordingOnceAndTheNextStartW
         ASSERT_TRUE(FakeSite::waitUntil([&] { return ownSourceOutputs() == 0; }, 10s)) << "our record streams end";
 
         EXPECT_EQ(app().state().recording.note, "Last session ended: The session ended.");
-        EXPECT_EQ(stores->latest().rec, Rec::ended);
+        ASSERT_TRUE(sessionStore());
+        EXPECT_EQ(sessionStore()->rec(), Rec::ended);
         const std::string lines = tail.added();
         EXPECT_EQ(occurrences(lines, "session socket closed: "), 1u) << lines;
         if (midHandOver) EXPECT_NE(lines.find("pre-roll: discarded "), std::string::npos) << lines;

@@ -178,3 +178,17 @@ TEST_F(Launch, QuittingWhileIdleEndsOnTheNextTurn)
     EXPECT_TRUE(seams->has("endProcess"));
     EXPECT_NE(log.added().find("quit from the menu\n"), std::string::npos);
 }
+
+TEST_F(Launch, TheIdleWindowsStoreIsMadeOnceOnTheFirstOriginAndWired)
+{
+    state().account.account = "ana@example.com";
+    const std::shared_ptr<AppStore> first = app->idleStore();
+    EXPECT_EQ(app->idleStore(), first);
+    EXPECT_EQ(seams->count("stores.makeIdle:" + ORIGINS[0]), 1u);
+    ASSERT_EQ(stores->idle, first);
+    EXPECT_EQ(stores->idle->account, "ana@example.com");
+    EXPECT_EQ(stores->idle->currentPrefs, app->currentPrefs()) << "the app's prefs are pushed";
+    ASSERT_TRUE(stores->idle->callbacks.onStop);
+    stores->idle->callbacks.onMicMute();
+    EXPECT_TRUE(state().recording.micMuted) << "its callbacks reach the app";
+}

@@ -22,11 +22,11 @@ struct Outcome {
     std::string err;
 };
 
-QProcess* startDemo(const QStringList& options)
+QProcess* startDemo(const QStringList& options, const QString& platform = "offscreen")
 {
     auto* process = new QProcess;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", platform);
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral(NORVEX_PROGRAM), QStringList{"--demo"} + options);
     return process;
@@ -125,13 +125,23 @@ TEST(DemoProgram, StatesThatMustDifferDo)
                                  {"paused-ended", {"--paused", "--ended"}},
                                  {"recording", {}},
                                  {"mic-silent", {"--mic-silent"}},
-                                 {"mic-reset", {"--mic-reset"}}});
-    for (const auto& [name, picture] : pictures) ASSERT_EQ(picture.size(), QSize(380, 560)) << name;
+                                 {"mic-reset", {"--mic-reset"}},
+                                 {"idle-signed-out", {"--idle"}},
+                                 {"idle-browser-connected", {"--idle", "--browser"}},
+                                 {"session-settings", {"--settings"}}});
+    for (const auto& [name, picture] : pictures) {
+        ASSERT_EQ(picture.size(), QSize(380, 560)) << name;
+        EXPECT_GT(examine(picture, picture.pixelColor(picture.width() / 2, 0)).colours, 8) << name;
+    }
     EXPECT_NE(pictures.at("dark"), pictures.at("light"));
     EXPECT_NE(pictures.at("recording"), pictures.at("paused"));
     EXPECT_NE(pictures.at("recording"), pictures.at("ended"));
     EXPECT_NE(pictures.at("paused"), pictures.at("ended"));
     EXPECT_NE(pictures.at("mic-silent"), pictures.at("mic-reset"));
+    // The settings page itself: it names how the idle window is signed in, and a session's page
+    // leads back to the session.
+    EXPECT_NE(pictures.at("idle-signed-out"), pictures.at("idle-browser-connected"));
+    EXPECT_NE(pictures.at("idle-signed-out"), pictures.at("session-settings"));
     // Ended wins over paused.
     EXPECT_EQ(pictures.at("paused-ended"), pictures.at("ended"));
     // The dark window is darker.
@@ -154,6 +164,11 @@ TEST(DemoProgram, TheDisplayDemoEndsByItselfAndTheSessionDemoNamesItsWindow)
     const Outcome display = finish(startDemo({"--display", "L1"}));
     EXPECT_EQ(display.status, 0);
     EXPECT_EQ(display.out, "");
+    // On a real X server too, where "--display" is also the name of one of Qt's own options.
+    if (requireDisplay()) {
+        const Outcome onX = finish(startDemo({"--display", "L1"}, "xcb"));
+        EXPECT_EQ(onX.status, 0) << onX.err;
+    }
 
     QProcess* session = startDemo({"--flood", "abc", "--busy"});
     ASSERT_TRUE(runEventsUntil([&] { return session->canReadLine() || session->state() == QProcess::NotRunning; }));

@@ -198,6 +198,7 @@ struct Press {
     double distancePt;
     bool comeBack;
     bool tap;
+    const char* name;
 };
 
 class BubblePresses : public RealWindows, public ::testing::WithParamInterface<Press> {};
@@ -242,8 +243,11 @@ TEST_P(BubblePresses, AreTapsWithinThreePointsAndDragsBeyond)
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, BubblePresses,
-                         ::testing::Values(Press{3.0, false, true}, Press{3.1, false, false}, Press{3.1, true, false},
-                                           Press{0, false, true}));
+                         ::testing::Values(Press{3.0, false, true, "ThreePoints"},
+                                           Press{3.1, false, false, "PastThreePoints"},
+                                           Press{3.1, true, false, "PastThreePointsAndBack"},
+                                           Press{0, false, true, "Still"}),
+                         [](const ::testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvex::test

@@ -1,5 +1,8 @@
 #include "app/windows/content/RootPages.h"
 
+#include "settings/agents/AgentSetupView.h"
+#include "settings/page/SettingsView.h"
+#include "util/ProcessConstants.h"
 #include "views/column/MinimizeButton.h"
 #include "views/look/ViewStyle.h"
 
@@ -32,6 +35,16 @@ RootPageMakers RootPageMakers::placeholders()
             },
             [](const std::shared_ptr<SessionStore>& store, const ViewContext&) {
                 return placeholder(QStringLiteral("Add an agent"), store);
+            }};
+}
+
+RootPageMakers RootPageMakers::appPages()
+{
+    return {[](const std::shared_ptr<SessionStore>& store, const ViewContext&) -> QWidget* {
+                return new SettingsView(store, CANCEL_WINDOW);
+            },
+            [](const std::shared_ptr<SessionStore>& store, const ViewContext&) -> QWidget* {
+                return new AgentSetupView(store);
             }};
 }
 

@@ -20,6 +20,8 @@ struct RootPageMakers {
 
     // Plain stand-ins that name the page.
     static RootPageMakers placeholders();
+    // The settings page and the agent setup page as the program shows them.
+    static RootPageMakers appPages();
 };
 
 }  // namespace norvex

@@ -60,6 +60,7 @@ struct DemoServices {
         WindowServices services;
         services.views = views();
         services.defaults = defaults;
+        services.pages = RootPageMakers::appPages();
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             services.hints = std::make_shared<XcbFloatingWindowHints>();
         }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/windows/WindowServices.h"
+
+#include <memory>
+
+namespace norvex {
+
+// The window services of the desktop the program runs on: the real pages, the desktop's motion
+// setting and, on an X server, the floating window hints.
+WindowServices desktopWindowServices(std::shared_ptr<Scheduler> main, std::shared_ptr<const Clock> clock,
+                                     std::shared_ptr<HttpClient> http, std::shared_ptr<Defaults> defaults);
+
+}  // namespace norvex

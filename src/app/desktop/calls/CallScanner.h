@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/core/AppCapture.h"
+
+#include <functional>
+#include <memory>
+
+namespace norvex {
+
+class CaptureClients;
+class Scheduler;
+
+// The call detector's answer, read away from the main thread: a sound server that hangs must never
+// freeze the tray or the windows.
+class CallScanSource {
+public:
+    virtual ~CallScanSource() = default;
+    // Main thread. Asks for a scan; `done` runs later on the main thread with it. False, and `done`
+    // never runs, while the previous scan has not answered yet.
+    virtual bool scan(std::function<void(CallScan)> done) = 0;
+};
+
+// Scans the capture clients on a worker queue and hands the answer to the main queue.
+class QueuedCallScanner final : public CallScanSource {
+public:
+    QueuedCallScanner(std::shared_ptr<CaptureClients> clients, std::shared_ptr<Scheduler> worker,
+                      std::shared_ptr<Scheduler> main);
+    ~QueuedCallScanner() override;
+
+    bool scan(std::function<void(CallScan)> done) override;
+
+private:
+    struct Shared;
+    std::shared_ptr<CaptureClients> clients_;
+    std::shared_ptr<Scheduler> worker_;
+    std::shared_ptr<Scheduler> main_;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace norvex

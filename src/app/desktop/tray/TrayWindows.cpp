@@ -1,0 +1,67 @@
+#include "app/desktop/tray/TrayWindows.h"
+
+#include "app/core/App.h"
+
+namespace norvex {
+
+void TrayWindows::openWindow(App& app)
+{
+    if (session_) {
+        session_->show(true);
+        return;
+    }
+    if (!app.state().recording.idleStore) {
+        const std::shared_ptr<AppStore> store = app.idleStore();
+        if (store) idle_ = sessions_->makeWindow(store);
+    }
+    if (idle_) idle_->show(true);
+}
+
+bool TrayWindows::hideWindows()
+{
+    const bool showing = (session_ && session_->isShown()) || (idle_ && idle_->isShown());
+    for (ShellWindow* window : {session_.get(), idle_.get()})
+        if (window) window->hide();
+    return showing;
+}
+
+void TrayWindows::makeSessionWindow(const std::shared_ptr<AppStore>& store)
+{
+    session_ = sessions_->makeWindow(store);
+}
+
+void TrayWindows::showSessionWindow()
+{
+    if (session_) session_->show(false);
+}
+
+void TrayWindows::toggleSessionWindow()
+{
+    if (!session_) return;
+    if (session_->isShown())
+        session_->hide();
+    else
+        session_->show(false);
+}
+
+void TrayWindows::toggleIdleWindow(App& app)
+{
+    if (idle_ && idle_->isShown())
+        idle_->hide();
+    else
+        openWindow(app);
+}
+
+void TrayWindows::minimizeWindow(bool sessionExists)
+{
+    ShellWindow* window = sessionExists ? session_.get() : idle_.get();
+    if (window) window->minimize();
+}
+
+MenuWindowState TrayWindows::stateOf(const ShellWindow* window)
+{
+    if (!window) return {};
+    return {true, window->isShown(), window->isMini()};
+}
+
+}  // namespace norvex

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/desktop/StatusMenu.h"
+#include "app/desktop/tray/DesktopSessions.h"
+
+#include <memory>
+
+namespace norvex {
+
+class App;
+class AppStore;
+
+// The session's window and the idle window, as the status menu and the app open, hide and swap
+// them. Main thread.
+class TrayWindows {
+public:
+    explicit TrayWindows(std::shared_ptr<DesktopSessions> sessions) : sessions_(std::move(sessions)) {}
+
+    // The session's window when there is one, else the idle window, made on first use.
+    void openWindow(App& app);
+    // Hides both; whether one of them was showing.
+    bool hideWindows();
+    void makeSessionWindow(const std::shared_ptr<AppStore>& store);
+    void showSessionWindow();
+    void toggleSessionWindow();
+    void toggleIdleWindow(App& app);
+    // The window in use: the session's while a session store exists, else the idle one.
+    void minimizeWindow(bool sessionExists);
+
+    MenuWindowState sessionWindow() const { return stateOf(session_.get()); }
+    MenuWindowState idleWindow() const { return stateOf(idle_.get()); }
+
+private:
+    static MenuWindowState stateOf(const ShellWindow* window);
+
+    std::shared_ptr<DesktopSessions> sessions_;
+    std::unique_ptr<ShellWindow> session_;
+    std::unique_ptr<ShellWindow> idle_;
+};
+
+}  // namespace norvex

@@ -1,0 +1,368 @@
+#include "CallsFixture.h"
+
+#include "util/Json.h"
+
+using namespace norvex;
+using namespace norvex::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kEndStream = R"({"type":"endStream"})";
+
+Json::Value bodyOf(const HttpRequest& request)
+{
+    return Json::parse(request.body.value_or("")).value_or(Json::Value());
+}
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class Watch : public CallsFixture {
+protected:
+    bool endStreamSent(const FakeWebSocket::Record& record) const
+    {
+        const auto texts = textsSent(record);
+        return std::find(texts.begin(), texts.end(), kEndStream) != texts.end();
+    }
+};
+
+struct DurationCase {
+    const char* name;
+    int endsAtMs;  // 0: goes on
+    bool starts;
+};
+
+class CallDuration : public Watch, public ::testing::WithParamInterface<DurationCase> {};
+
+}  // namespace
+
+// Ticks come every 2 s from launch; a call first seen at one tick may have begun up to 2 s before.
+TEST_P(CallDuration, AnAutomaticStartWaitsForACallOfFourSeconds)
+{
+    replyToStart(0, created());
+    advance(1000ms);
+    callGoesOn(kZoom);
+    untilTick(4000);
+    if (GetParam().endsAtMs) {
+        advance(Millis(GetParam().endsAtMs) - time->elapsed());
+        callEnds();
+    }
+    EXPECT_TRUE(starts().empty()) << "2 s after the call was first seen";
+    untilTick(6000);
+
+    if (!GetParam().starts) {
+        EXPECT_TRUE(starts().empty());
+        EXPECT_FALSE(state().start.callSince);
+        return;
+    }
+    ASSERT_EQ(starts().size(), 1u);
+    const Json::Value body = bodyOf(starts()[0]);
+    EXPECT_EQ(Json::boolean(Json::at(body, "auto")), true);
+    EXPECT_EQ(Json::str(Json::at(body, "title")).rfind("Zoom call", 0), 0u);
+    EXPECT_TRUE(state().recording.link) << "the session attached";
+    EXPECT_TRUE(state().start.autoStarted);
+    EXPECT_EQ(state().start.countdown, 30);
+    EXPECT_EQ(state().start.countdownCall, kZoom);
+    ASSERT_TRUE(showing(notice::callStart));
+    EXPECT_EQ(center->showing[notice::callStart], callStartNotice("Zoom", 30).content);
+    const std::string lines = log.added();
+    EXPECT_TRUE(has(lines, "call detected in Zoom (us.zoom.xos): recording now; cancel within 30 s deletes it\n"));
+    EXPECT_TRUE(has(lines, "pre-roll: listening into memory (up to 300 s) until the recording starts or is cancelled"));
+    EXPECT_TRUE(has(lines, "s heard before it are held for it")) << "the pre-roll goes into the session";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, CallDuration,
+                         ::testing::Values(DurationCase{"lasting3s", 4500, false}, DurationCase{"goingOn", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Watch, MicrophoneUsersAreLoggedWhenTheyChangeAndNothingStartsWithAutoRecordOff)
+{
+    autoRecord(false);
+    const struct {
+        std::optional<DetectedCall> call;
+        std::vector<std::string> using_;
+        std::vector<std::string> lines;
+    } steps[] = {
+        {DetectedCall{"Firefox", "org.mozilla.firefox"},
+         {"org.mozilla.firefox", "com.google.Chrome"},
+         {"microphone in use by: com.google.Chrome, org.mozilla.firefox"}},
+        {DetectedCall{"Chrome", "com.google.Chrome"},
+         {"com.google.Chrome"},
+         {"microphone released by: org.mozilla.firefox", "microphone in use by: com.google.Chrome"}},
+        {DetectedCall{"Chrome", "com.google.Chrome"}, {"com.google.Chrome"}, {}},
+        {std::nullopt,
+         {"parecord", "com.google.Chrome"},
+         {"microphone in use by: com.google.Chrome, parecord (not a call app)"}},
+        {std::nullopt, {}, {"microphone released by: com.google.Chrome, parecord", "microphone in use by: nobody"}},
+    };
+    int tick = 2000;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.using_.size());
+        LogTail tail;
+        capture->now = CallScan{step.call, step.using_};
+        untilTick(tick);
+        tick += 2000;
+        std::string expected;
+        for (const auto& line : step.lines) expected += line + "\n";
+        std::string logged;
+        std::istringstream added(tail.added());
+        for (std::string line; std::getline(added, line);)
+            if (line.find(" microphone ") != std::string::npos) logged += line.substr(line.find(' ') + 1) + "\n";
+        EXPECT_EQ(logged, expected);
+    }
+    untilTick(tick + 10000);
+    EXPECT_TRUE(starts().empty());
+    EXPECT_TRUE(center->posted.empty());
+}
+
+TEST_F(Watch, TheCancelWindowCountsDownAndClosesWhileTheRecordingGoesOn)
+{
+    startAutomatically(kZoom);
+    advance(1000ms);
+    EXPECT_EQ(state().start.countdown, 29);
+    advance(28000ms);
+    EXPECT_EQ(state().start.countdown, 1);
+    advance(1000ms);
+    EXPECT_FALSE(state().start.countdown);
+    EXPECT_FALSE(state().start.countdownCall);
+    EXPECT_FALSE(showing(notice::callStart));
+    EXPECT_TRUE(state().recording.link);
+    EXPECT_FALSE(center->choose(notice::callStart, "cancel")) << "nothing left to cancel";
+    EXPECT_TRUE(discards().empty());
+}
+
+namespace {
+
+enum class CancelWhen { attached, startUnanswered, startRetried };
+
+struct CancelCase {
+    const char* name;
+    CancelWhen when;
+};
+
+class Cancelling : public Watch, public ::testing::WithParamInterface<CancelCase> {};
+
+}  // namespace
+
+TEST_P(Cancelling, DeletesEverythingAndTheSameCallIsNotStartedAgain)
+{
+    const CancelWhen when = GetParam().when;
+    http->reply("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", 200, "{}");
+    http->holdReplies(when != CancelWhen::attached);
+    startAutomatically(kZoom, when == CancelWhen::attached);
+    if (when == CancelWhen::attached) {
+        ASSERT_TRUE(state().recording.link);
+    } else if (when == CancelWhen::startRetried) {
+        http->answer(TransportError{"no route"});
+        time->runUntilIdle();
+        http->answer(TransportError{"no route"});
+        time->runUntilIdle();
+        ASSERT_TRUE(state().start.retryingStart);
+        advance(1000ms);
+    }
+    FakeWebSocket::Record* record = state().recording.link ? &socket() : nullptr;
+    LogTail tail;
+
+    ASSERT_TRUE(center->choose(notice::callStart, "cancel"));
+    time->runUntilIdle();
+    EXPECT_FALSE(state().start.countdown);
+    EXPECT_FALSE(showing(notice::callStart));
+    EXPECT_EQ(state().start.skipped, kZoom.bundle);
+    EXPECT_TRUE(has(tail.added(), "automatic recording cancelled for Zoom: deleting it\n"));
+    switch (when) {
+        case CancelWhen::attached:
+            ASSERT_EQ(discards().size(), 1u);
+            EXPECT_EQ(FakeHttpClient::header(discards()[0], "X-Norvex-Claim-Key"), "claim-1");
+            EXPECT_FALSE(endStreamSent(*record)) << "a deleted session gets no end of stream";
+            break;
+        case CancelWhen::startUnanswered:
+            EXPECT_TRUE(state().start.startCancelled);
+            EXPECT_TRUE(discards().empty());
+            http->holdReplies(false);
+            http->answer(created());
+            time->runUntilIdle();
+            EXPECT_EQ(discards().size(), 1u) << "the session is deleted as it arrives";
+            EXPECT_TRUE(stores->made.empty()) << "and never attached";
+            break;
+        case CancelWhen::startRetried:
+            EXPECT_TRUE(has(tail.added(), "automatic start cancelled while retrying\n"));
+            EXPECT_TRUE(has(tail.added(), "(start given up)"));
+            break;
+    }
+    EXPECT_FALSE(state().recording.link);
+    EXPECT_FALSE(state().start.prerolling);
+    EXPECT_FALSE(state().capture.tap || state().capture.mic) << "capture stopped";
+
+    http->holdReplies(false);
+    http->clearRequests();
+    replyToStart(0, created());
+    advance(20000ms);
+    EXPECT_TRUE(starts().empty()) << "the cancelled call is not recorded after all";
+    callEnds();
+    advance(2000ms);
+    EXPECT_FALSE(state().start.skipped);
+    callGoesOn(kZoom);
+    advance(6000ms);
+    EXPECT_EQ(starts().size(), 1u) << "a new call of the same application is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Cancelling,
+                         ::testing::Values(CancelCase{"attached", CancelWhen::attached},
+                                           CancelCase{"startUnanswered", CancelWhen::startUnanswered},
+                                           CancelCase{"startRetried", CancelWhen::startRetried}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+enum class FinishEnd { runsOut, kept, callBack };
+
+struct FinishCase {
+    const char* name;
+    FinishEnd end;
+};
+
+class Finishing : public Watch, public ::testing::WithParamInterface<FinishCase> {};
+
+}  // namespace
+
+TEST_P(Finishing, AnEndedCallFinishesItsRecordingUnlessKeptOrBack)
+{
+    startAutomatically(kZoom);
+    untilTick(40000);
+    auto& record = socket();
+    LogTail tail;
+
+    // Missing at one tick only: no finish.
+    callEnds();
+    untilTick(42000);
+    callGoesOn(kZoom);
+    untilTick(44000);
+    EXPECT_FALSE(state().start.finishCountdown);
+    EXPECT_FALSE(state().start.callGoneSince);
+
+    // Gone at 46 s and at 48 s: the finish countdown starts.
+    callEnds();
+    untilTick(46000);
+    EXPECT_FALSE(showing(notice::callEnd));
+    untilTick(48000);
+    ASSERT_TRUE(showing(notice::callEnd));
+    EXPECT_EQ(center->showing[notice::callEnd], callEndNotice().content);
+    EXPECT_EQ(state().start.finishCountdown, 10);
+    const std::string lines = tail.added();
+    EXPECT_TRUE(has(lines, "the call app let go of the microphone: finishing in 12 s unless it comes back\n"));
+    EXPECT_TRUE(has(lines, "the call ended: finishing in 10 s unless kept\n"));
+
+    switch (GetParam().end) {
+        case FinishEnd::runsOut:
+            untilTick(57000);
+            EXPECT_TRUE(state().recording.link) << "11 s after the call was first found gone";
+            untilTick(58500);
+            EXPECT_FALSE(state().recording.link) << "about 12 s after";
+            EXPECT_TRUE(endStreamSent(record));
+            EXPECT_FALSE(showing(notice::callEnd));
+            EXPECT_TRUE(has(tail.added(), "finished: the call ended\n"));
+            return;
+        case FinishEnd::kept:
+            advance(3000ms);
+            ASSERT_TRUE(center->choose(notice::callEnd, "keep"));
+            EXPECT_FALSE(state().start.autoStarted);
+            EXPECT_TRUE(has(tail.added(), "kept recording after the call ended\n"));
+            break;
+        case FinishEnd::callBack:
+            callGoesOn(kZoom);
+            untilTick(50000);
+            EXPECT_TRUE(has(tail.added(), "call came back: keep recording\n"));
+            break;
+    }
+    EXPECT_FALSE(state().start.finishCountdown);
+    EXPECT_FALSE(showing(notice::callEnd));
+    advance(11000ms);
+    EXPECT_TRUE(state().recording.link);
+    EXPECT_FALSE(endStreamSent(record));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Finishing,
+                         ::testing::Values(FinishCase{"runsOut", FinishEnd::runsOut},
+                                           FinishCase{"kept", FinishEnd::kept},
+                                           FinishCase{"callBack", FinishEnd::callBack}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Watch, AManualRecordingIsNeverFinishedByTheCallWatch)
+{
+    callGoesOn(kZoom);
+    startManually();
+    ASSERT_TRUE(state().recording.link);
+    untilTick(4000);
+    callEnds();
+    untilTick(30000);
+    EXPECT_TRUE(state().recording.link);
+    EXPECT_FALSE(state().start.finishCountdown);
+    EXPECT_TRUE(center->posted.empty());
+}
+
+TEST_F(Watch, ASoundServerThatHangsCostsSkippedTicksOnly)
+{
+    scanner->hung = true;
+    callGoesOn(kZoom);
+    replyToStart(0, created());
+    untilTick(8000);
+    EXPECT_EQ(scanner->asked, 1) << "no second scan while the first is unanswered";
+    EXPECT_EQ(log.added().find("call watch: the sound server has not answered"),
+              log.added().rfind("call watch: the sound server has not answered"))
+        << "logged once";
+    scanner->hung = false;
+    scanner->release();
+    time->runUntilIdle();
+    EXPECT_TRUE(state().start.callSince) << "the late answer counts";
+    untilTick(14000);
+    EXPECT_EQ(starts().size(), 1u);
+}
+
+// A 201 whose page the link refuses fails the start; the call is not started again while it lasts.
+TEST_F(Watch, AStartWhosePageIsRefusedIsNotRepeatedEvery30Seconds)
+{
+    replyToStart(0, HttpResponse{201, R"({"url":"https://elsewhere.example/r/)" + kToken + R"("})"});
+    startAutomatically(kZoom, false);
+    ASSERT_EQ(starts().size(), 1u);
+    EXPECT_FALSE(state().recording.link);
+    EXPECT_FALSE(state().start.countdown);
+    EXPECT_FALSE(state().start.prerolling);
+    EXPECT_EQ(state().start.skipped, kZoom.bundle);
+    EXPECT_TRUE(
+        seams->has("desktop.notify:norvex could not start recording|Could not start recording: The site "
+                   "answered 201."));
+    advance(90000ms);
+    EXPECT_EQ(starts().size(), 1u);
+}
+
+// A link the user opens during an automatic start takes over: the cancel window closes, the
+// linked recording is not the call watch's, and the automatic start's session is deleted.
+TEST_F(Watch, ALinkAttachedDuringAnAutomaticStartTakesOver)
+{
+    const std::string otherToken = "zyxwvutsrqponmlkjihg";
+    http->reply("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", 200, "{}");
+    http->holdReplies(true);
+    startAutomatically(kZoom, false);
+    ASSERT_EQ(state().start.countdown, 30);
+    ASSERT_TRUE(attach(ORIGINS[0] + "/r/" + otherToken, false));
+    calls->linkAttached();
+    EXPECT_FALSE(state().start.countdown);
+    EXPECT_FALSE(showing(notice::callStart));
+    EXPECT_FALSE(center->choose(notice::callStart, "cancel"));
+
+    http->holdReplies(false);
+    http->answer(created());
+    time->runUntilIdle();
+    ASSERT_EQ(discards().size(), 1u);
+    EXPECT_NE(discards()[0].url.find(kToken), std::string::npos) << "the automatic start's session";
+    ASSERT_TRUE(state().recording.link);
+    EXPECT_EQ(state().recording.link->token(), otherToken);
+
+    callEnds();
+    advance(30000ms);
+    EXPECT_TRUE(state().recording.link) << "the linked recording is not finished with the call";
+    EXPECT_FALSE(showing(notice::callEnd));
+}

@@ -1,0 +1,94 @@
+#include "CallsFixture.h"
+
+using namespace norvex;
+using namespace norvex::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class Microphone : public CallsFixture {
+protected:
+    size_t noticesPosted() const
+    {
+        return static_cast<size_t>(std::count_if(center->posted.begin(), center->posted.end(),
+                                                 [](const auto& post) { return post.first == notice::micSilent; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(Microphone, ZerosRebuildOnceThenGiveAVerdictNoticedOncePerRecording)
+{
+    installed["com.example.Tool"] = "Tool";
+    startManually();
+    state().calls.micUsers = {"us.zoom.xos", "org.unknown", "com.example.Tool"};
+    const size_t micsBefore = mics.size();
+
+    calls->setMicSilent(true);
+    EXPECT_EQ(state().capture.micState, MicState::retrying());
+    EXPECT_EQ(mics.size(), micsBefore + 1) << "the capture was rebuilt";
+    EXPECT_TRUE(state().capture.micRebuilt) << "a rebuild is a restart";
+    EXPECT_TRUE(has(log.added(),
+                    "microphone: exact zeros for 30 s; rebuilding the capture (also using the "
+                    "microphone: Tool, org.unknown, Zoom)\n"));
+
+    calls->setMicSilent(true);
+    EXPECT_EQ(state().capture.micState, MicState::silent({"Tool", "org.unknown", "Zoom"}, false));
+    EXPECT_EQ(mics.size(), micsBefore + 1) << "rebuilt once";
+    ASSERT_TRUE(showing(notice::micSilent));
+    EXPECT_EQ(center->showing[notice::micSilent], micSilentNotice(false).content);
+    EXPECT_TRUE(has(log.added(),
+                    "microphone: still exact zeros after the rebuild; also using it: Tool, org.unknown, "
+                    "Zoom; signature unchanged (or never seen working): no permission reset offered\n"));
+
+    // Sound, then silence again: straight to the verdict, without a second notice.
+    calls->setMicSilent(false);
+    EXPECT_EQ(state().capture.micState, MicState::working());
+    EXPECT_FALSE(showing(notice::micSilent));
+    EXPECT_TRUE(has(log.added(), "microphone: sound again\n"));
+    state().calls.micUsers.clear();
+    calls->setMicSilent(true);
+    EXPECT_EQ(state().capture.micState, MicState::silent({}, false));
+    EXPECT_EQ(noticesPosted(), 1u);
+    EXPECT_TRUE(has(log.added(), "also using it: nobody;"));
+    EXPECT_FALSE(defaults->value("micWorkedSignature")) << "no signature to keep";
+
+    // The next recording starts its watch afresh.
+    app->stop();
+    startManually();
+    calls->setMicSilent(true);
+    calls->setMicSilent(true);
+    EXPECT_EQ(noticesPosted(), 2u);
+}
+
+TEST_F(Microphone, ReportsWithoutARecordingAndFixAreIgnored)
+{
+    callGoesOn(kZoom);
+    startAutomatically(kZoom, false);  // a pre-roll without a session
+    ASSERT_TRUE(state().start.prerolling);
+    LogTail tail;
+    calls->setMicSilent(true);
+    calls->setMicSilent(false);
+    EXPECT_EQ(state().capture.micState, MicState::off());
+    EXPECT_FALSE(has(tail.added(), "microphone"));
+
+    calls->fixMic();
+    EXPECT_EQ(tail.added().substr(tail.added().find(' ') + 1),
+              "microphone: Fix ignored (the signature has not changed, a reset would only remove the permission)\n");
+}
+
+TEST_F(Microphone, SilenceWhilePausedDecidesWithoutRestartingCapture)
+{
+    startManually();
+    app->pause(false);
+    const size_t micsBefore = mics.size();
+    calls->setMicSilent(true);
+    EXPECT_EQ(state().capture.micState, MicState::retrying());
+    EXPECT_EQ(mics.size(), micsBefore);
+    EXPECT_FALSE(state().capture.mic);
+}

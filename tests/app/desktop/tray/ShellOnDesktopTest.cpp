@@ -1,0 +1,92 @@
+#include "app/desktop/tray/ShellFixture.h"
+
+#include "app/desktop/SchemeLink.h"
+#include "platform/desktop/linux/QtAlerts.h"
+#include "platform/desktop/linux/QtStatusItem.h"
+#include "support/FakeDesktop.h"
+#include "support/TestEnvironment.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+using namespace norvex;
+using namespace norvex::test;
+
+namespace {
+
+// The shell with the real tray icon, shown by the fake desktop's tray host, and real message boxes.
+class ShellOnDesktop : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        desktop = requireFakeDesktop();
+        if (!desktop) GTEST_SKIP();
+        if (!requireDisplay()) GTEST_SKIP();
+        if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs the xcb platform";
+        ShellFixture::SetUp();
+        ASSERT_TRUE(tray->present()) << "Qt found no tray host on the fake desktop";
+        ASSERT_TRUE(desktop->tray()->waitForItem());
+    }
+    void TearDown() override
+    {
+        if (QMenu* menu = tray ? tray->openMenu() : nullptr) menu->close();
+        if (QMessageBox* box = boxes ? boxes->lastBox() : nullptr) box->close();
+    }
+    void useParts(DesktopShellParts& parts) override
+    {
+        tray = std::make_shared<QtStatusItem>();
+        boxes = std::make_shared<QtAlerts>();
+        parts.statusItem = tray;
+        parts.alerts = boxes;
+    }
+    static void press(QMessageBox* box, const QString& title)
+    {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == title) return button->click();
+        ADD_FAILURE() << "no button " << title.toStdString();
+    }
+
+    FakeDesktop* desktop = nullptr;
+    std::shared_ptr<QtStatusItem> tray;
+    std::shared_ptr<QtAlerts> boxes;
+};
+
+}  // namespace
+
+TEST_F(ShellOnDesktop, TheTraysClickStartsAndItsContextMenuOpensTheMenu)
+{
+    ASSERT_TRUE(desktop->tray()->contextMenu());
+    ASSERT_TRUE(runEventsUntil([this] { return tray->openMenu() != nullptr; }));
+    QStringList titles;
+    for (QAction* action : tray->openMenu()->actions()) titles << action->text();
+    EXPECT_TRUE(titles.contains("Start recording")) << titles.join(" | ").toStdString();
+    tray->openMenu()->close();
+    EXPECT_TRUE(requestsTo("/api/live/start").empty()) << "the menu alone starts nothing";
+
+    ASSERT_TRUE(desktop->tray()->activate());
+    ASSERT_TRUE(runEventsUntil([this] { return !requestsTo("/api/live/start").empty(); }))
+        << "a left click while idle starts a recording";
+}
+
+TEST_F(ShellOnDesktop, TheLinkQuestionCancelsOrRecords)
+{
+    const std::string link =
+        "norvex-audio://attach?session=" + QUrl::toPercentEncoding(QString::fromStdString(sessionPage())).toStdString();
+    for (const char* button : {"Cancel", "Record"}) {
+        SCOPED_TRACE(button);
+        shell->openLink(link);
+        QMessageBox* box = boxes->lastBox();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(runEventsUntil([box] { return box->isVisible(); }));
+        EXPECT_TRUE(box->text().contains("app.norvex.example")) << box->text().toStdString();
+        EXPECT_EQ(box->defaultButton()->text(), "Cancel");
+        press(box, button);
+        ASSERT_TRUE(runEventsUntil([box] { return !box->isVisible(); }));
+        time->runUntilIdle();
+        EXPECT_EQ(state().recording.link != nullptr, std::string(button) == "Record");
+    }
+}
