@@ -58,8 +58,13 @@ struct SiteFixture {
     // The device key's first read done, as in a program that has been running a moment.
     SiteFixture() { settle(); }
     // Work still pending (a poll loop waiting for its next round) holds `main`, whose clock holds
-    // the work.
-    ~SiteFixture() { time->dropPending(); }
+    // the work; a held request's callback holds its sender, which holds `http`. Requests first:
+    // releasing a sender may post more work.
+    ~SiteFixture()
+    {
+        http->dropPending();
+        time->dropPending();
+    }
 
     // Changes the stored device key and lets the store answer.
     void storeKey(const std::string& key)

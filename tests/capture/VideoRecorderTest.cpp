@@ -62,6 +62,8 @@ struct VideoRecorderTest : ::testing::Test {
         recorder = VideoRecorder::make(ORIGINS[0], kToken, {queue, main, time, windows, pictures, writers, upload});
         recorder->onApp = [this](std::optional<std::string> app) { apps.push_back(std::move(app)); };
     }
+    // A retry still waiting holds the upload, which holds its scheduler and so this clock.
+    ~VideoRecorderTest() override { time->dropPending(); }
 
     static CallDetector::Call zoom() { return {"Zoom", "us.zoom.xos"}; }
     void at(long long ms) { time->advance(Millis(ms) - time->elapsed()); }

@@ -38,6 +38,8 @@ struct UploadFixture : ::testing::Test {
         fs::remove_all(unsent);
         unsent = VideoUpload::folder("Unsent");
     }
+    // A retry still waiting holds the upload, which holds its scheduler and so this clock.
+    ~UploadFixture() override { time->dropPending(); }
 
     std::string put(const std::string& site = ORIGINS[0], const std::string& token = kToken) const
     {

@@ -114,6 +114,17 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         requests_.clear();
     }
+    // Forgets the held requests unanswered. A test's fixture calls it at its end: a held request's
+    // callback may hold its sender, which holds this client, a cycle nothing else breaks.
+    void dropPending()
+    {
+        std::deque<Pending> dropped;
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            dropped.swap(pending_);
+        }
+        // Released outside the lock: a sender's destructor may call back in.
+    }
 
     static std::string header(const HttpRequest& request, const std::string& name)
     {
