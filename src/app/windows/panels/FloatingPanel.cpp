@@ -1,5 +1,6 @@
 #include "app/windows/panels/FloatingPanel.h"
 
+#include "app/windows/geometry/WindowDecoration.h"
 #include "platform/x11/FloatingWindowHints.h"
 
 #include <QCloseEvent>
@@ -33,19 +34,15 @@ FloatingPanel::FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWind
 
 QMargins FloatingPanel::decoration() const
 {
-    if (isVisible()) {
-        const QRect outer = frameGeometry();
-        const QRect inner = geometry();
-        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                outer.bottom() - inner.bottom()};
-    }
+    // A reading taken before the window manager has sized its frame is no decoration; the last
+    // known one stands until a sound reading comes.
+    if (isVisible()) return decorationBetween(frameGeometry(), geometry()).value_or(learnt_);
     return learnt_;
 }
 
 QRect FloatingPanel::frame() const
 {
-    if (isVisible()) return frameGeometry();
-    return geometry().marginsAdded(learnt_);
+    return geometry().marginsAdded(decoration());
 }
 
 void FloatingPanel::setFrame(const QRect& frame)
@@ -62,11 +59,11 @@ void FloatingPanel::followDecoration()
 {
     if (!isVisible() || decorationChecks_ == 0) return;
     --decorationChecks_;
-    const QMargins now = decoration();
-    if (now.isNull()) return;
+    const auto now = decorationBetween(frameGeometry(), geometry());
+    if (!now || now->isNull()) return;
     decorationChecks_ = 0;
-    learnt_ = now;
-    if (now != used_ && asked_.isValid()) setFrame(asked_);
+    learnt_ = *now;
+    if (*now != used_ && asked_.isValid()) setFrame(asked_);
 }
 
 void FloatingPanel::showEvent(QShowEvent* event)
