@@ -63,7 +63,9 @@ void FloatingPanel::followDecoration()
     if (!now || now->isNull()) return;
     decorationChecks_ = 0;
     learnt_ = *now;
-    if (*now != used_ && asked_.isValid()) setFrame(asked_);
+    // A frame placed while the window manager was still taking the window may sit where Qt guessed;
+    // with the first sound reading it goes where it was asked.
+    if (asked_.isValid() && (*now != used_ || frameGeometry() != asked_)) setFrame(asked_);
 }
 
 void FloatingPanel::showEvent(QShowEvent* event)
