@@ -6,10 +6,11 @@
 #include "store/SessionStore.h"
 #include "util/ThreadScheduler.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace norvex {
@@ -56,15 +57,21 @@ int runStreamTest(const StreamTestArgs& args)
     const auto store = SessionStore::create(std::move(services), std::move(info), std::nullopt);
     store->start();
 
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(args.seconds);
-    while (std::chrono::steady_clock::now() < until) {
-        QEventLoop loop;
-        QTimer::singleShot(kLinePeriodMs, &loop, &QEventLoop::quit);
-        loop.exec();
+    // One line a period for the seconds asked, on the program's own event loop.
+    const int lineCount = static_cast<int>(std::ceil(args.seconds * 1000.0 / kLinePeriodMs));
+    int printed = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
         const std::string line = streamLine(store->turns().size(), store->cards().size(), store->summary().sections,
                                             store->connected(), store->finished());
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
+        if (++printed >= lineCount) QCoreApplication::quit();
+    });
+    if (lineCount > 0) {
+        tick.start(kLinePeriodMs);
+        QCoreApplication::exec();
     }
     store->close();
     return 0;
