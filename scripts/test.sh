@@ -21,7 +21,8 @@ trap cleanup EXIT
 source "$services/env"
 
 status=0
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+# Each case in a process of its own; the whole-program runs (label *-program) are the sanitizer stage's.
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" -LE -program "$@") || status=$?
 
 extra_stages=${NORVEX_EXTRA_STAGES:-}
 if [ -z "$extra_stages" ]; then

@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
 # Fuzzes the live session model for about a minute: arbitrary bytes through the event-stream parser
 # into the model and the display decoder, under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Takes the main build folder as $1 and builds its own clang build folder beside it.
+# Takes the main build folder as $1; the fuzz target is built in the sanitizer build beside it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 main_build=${1:?usage: fuzz.sh <build folder>}
-build="$main_build-fuzz"
 seconds=${NORVEX_FUZZ_SECONDS:-60}
-
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-  -DNORVEX_SANITIZE=ON -DNORVEX_BUILD_FUZZ=ON -DNORVEX_BUILD_TESTS=OFF -DNORVEX_BUILD_BENCH=OFF >/dev/null
-ninja -C "$build" -j3 norvex_session_fuzz >/dev/null
+build=$(bash "$root/scripts/sanitizer-build.sh" "$main_build" norvex_session_fuzz | tail -n 1)
 
 # New finds go to a scratch folder; the committed corpus stays small.
 work=$(mktemp -d /tmp/norvex-fuzz.XXXXXX)

@@ -1,6 +1,6 @@
 #include "assistant/TavikChatModel.h"
 
-#include "assistant/TextTrim.h"
+#include "util/TextTrim.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "assistant/TileForms.h"
 
-#include "assistant/TextTrim.h"
 #include "assistant/TileRowLook.h"
 #include "assistant/TileSession.h"
+#include "util/TextTrim.h"
 #include "views/look/ViewStyle.h"
 
 #include <QCheckBox>
@@ -18,7 +18,7 @@ using namespace ViewStyle;
 
 namespace {
 
-constexpr int kFormWidth = 260;
+constexpr int kTileFormWidth = 260;
 
 QCheckBox* smallSwitch(const QString& text, bool on, QWidget* parent)
 {
@@ -33,7 +33,7 @@ TilePopupForm::TilePopupForm(TileSession* tile, QWidget* parent) : QFrame(parent
 {
     setWindowFlags(Qt::Popup);
     setFrameShape(QFrame::StyledPanel);
-    setFixedWidth(kFormWidth);
+    setFixedWidth(kTileFormWidth);
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(12, 12, 12, 12);
     layout_->setSpacing(8);

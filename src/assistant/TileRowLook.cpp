@@ -1,7 +1,7 @@
 #include "assistant/TileRowLook.h"
 
-#include "assistant/TextTrim.h"
 #include "assistant/TileSession.h"
+#include "util/TextTrim.h"
 
 #include <QString>
 

@@ -2,10 +2,10 @@
 
 #include "assistant/Clipboard.h"
 #include "assistant/MeetingLink.h"
-#include "assistant/TextTrim.h"
 #include "platform/desktop/Defaults.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "util/ProcessConstants.h"
+#include "util/TextTrim.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ namespace norvex {
 
 namespace {
 
-constexpr double kTimeoutSeconds = 30;
+constexpr double kAgentsTimeoutSeconds = 30;
 const char* const kLastLinkKey = "voiceLastLink";
 
 std::optional<Json::Value> objectReply(const ApiResult& result)
@@ -111,7 +111,7 @@ void VoiceAgentModel::send(bool voice)
     dispatchId_.reset();
     const unsigned generation = ++dispatchGeneration_;
     QPointer<VoiceAgentModel> self(this);
-    api_.call("POST", "/api/bot/send", body, kTimeoutSeconds, main_, [self, generation](ApiResult result) {
+    api_.call("POST", "/api/bot/send", body, kAgentsTimeoutSeconds, main_, [self, generation](ApiResult result) {
         if (self && generation == self->dispatchGeneration_) self->dispatched(result);
     });
 }
@@ -144,7 +144,7 @@ void VoiceAgentModel::followDispatch()
         main_, kStatusInterval,
         [self, path](const PollLoop& loop, std::function<void()> finished) {
             if (!self) return;
-            self->api_.call("GET", path, std::nullopt, kTimeoutSeconds, self->main_,
+            self->api_.call("GET", path, std::nullopt, kAgentsTimeoutSeconds, self->main_,
                             [self, loop, finished](ApiResult result) {
                                 if (self && loop.isRunning()) self->statusArrived(result, loop, finished);
                             });
@@ -192,7 +192,7 @@ void VoiceAgentModel::refreshVoice(const PollLoop& loop, std::function<void()> d
 {
     if (!token_) return done();
     QPointer<VoiceAgentModel> self(this);
-    api_.call("GET", "/api/live/" + *token_ + "/voice", std::nullopt, kTimeoutSeconds, main_,
+    api_.call("GET", "/api/live/" + *token_ + "/voice", std::nullopt, kAgentsTimeoutSeconds, main_,
               [self, loop, done](ApiResult result) {
                   const auto reply = objectReply(result);
                   // After a reset or a close the answer may be about a bot that is no longer followed.
@@ -213,7 +213,7 @@ void VoiceAgentModel::remove()
 {
     if (!token_) return;
     QPointer<VoiceAgentModel> self(this);
-    api_.call("DELETE", "/api/live/" + *token_ + "/voice", std::nullopt, kTimeoutSeconds, main_,
+    api_.call("DELETE", "/api/live/" + *token_ + "/voice", std::nullopt, kAgentsTimeoutSeconds, main_,
               [self](ApiResult result) {
                   if (!self) return;
                   if (result.ok()) {
@@ -262,7 +262,7 @@ void VoiceAgentModel::fetch(const std::shared_ptr<SiteConnection>& connection, c
             return;
         }
         const SessionAPI api{ORIGINS.at(0), "", std::nullopt, connection};
-        api.call("GET", "/api/me/voice-agents", std::nullopt, kTimeoutSeconds, main, [done](ApiResult result) {
+        api.call("GET", "/api/me/voice-agents", std::nullopt, kAgentsTimeoutSeconds, main, [done](ApiResult result) {
             const auto reply = objectReply(result);
             if (!reply) return done(std::nullopt);
             VoiceAgentList list;

@@ -20,7 +20,7 @@ using namespace ViewStyle;
 
 namespace {
 
-constexpr int kFormWidth = 400;
+constexpr int kVoiceFormWidth = 400;
 
 QPushButton* linkButton(const QString& text, QWidget* parent)
 {
@@ -45,7 +45,7 @@ void follow(QLineEdit* field, const std::string& text)
 VoiceAgentView::VoiceAgentView(VoiceAgentModel* model, BrowserOpener openBrowser, QWidget* parent)
     : QWidget(parent), model_(model), openBrowser_(std::move(openBrowser))
 {
-    setFixedWidth(kFormWidth);
+    setFixedWidth(kVoiceFormWidth);
     tintWithAccent(this);
 
     auto* stack = new QVBoxLayout(this);

@@ -8,7 +8,7 @@ namespace norvex {
 
 namespace {
 
-constexpr double kTimeoutSeconds = 30;
+constexpr double kPresenceTimeoutSeconds = 30;
 
 std::string voicePath(const SessionAPI& api)
 {
@@ -61,14 +61,15 @@ void VoiceSession::refreshRound(std::function<bool()> wanted, std::function<void
     if (!api_) return done();
     const SessionAPI api = api_();
     QPointer<VoiceSession> self(this);
-    api.call("GET", voicePath(api), std::nullopt, kTimeoutSeconds, main_, [self, wanted, done](ApiResult result) {
-        // A round of a cancelled or replaced loop may answer for a session no longer followed.
-        if (self && result.ok() && wanted()) {
-            const auto reply = Json::parse(result.body());
-            if (reply && reply->is_object()) self->apply(*reply);
-        }
-        done();
-    });
+    api.call("GET", voicePath(api), std::nullopt, kPresenceTimeoutSeconds, main_,
+             [self, wanted, done](ApiResult result) {
+                 // A round of a cancelled or replaced loop may answer for a session no longer followed.
+                 if (self && result.ok() && wanted()) {
+                     const auto reply = Json::parse(result.body());
+                     if (reply && reply->is_object()) self->apply(*reply);
+                 }
+                 done();
+             });
 }
 
 void VoiceSession::apply(const Json::Value& reply)
@@ -100,7 +101,7 @@ void VoiceSession::act(const std::string& method, std::optional<Json::Value> bod
     update(error_, std::string());
     const SessionAPI api = api_();
     QPointer<VoiceSession> self(this);
-    api.call(method, voicePath(api), body, kTimeoutSeconds, main_, [self](ApiResult result) {
+    api.call(method, voicePath(api), body, kPresenceTimeoutSeconds, main_, [self](ApiResult result) {
         if (!self) return;
         if (!result.ok()) self->update(self->error_, result.description());
         self->refresh([self] {
@@ -116,7 +117,7 @@ void VoiceSession::removeBot()
     update(error_, std::string());
     const SessionAPI api = api_();
     QPointer<VoiceSession> self(this);
-    api.call("POST", "/api/live/" + api.token + "/bot/leave", Json::Value::object(), kTimeoutSeconds, main_,
+    api.call("POST", "/api/live/" + api.token + "/bot/leave", Json::Value::object(), kPresenceTimeoutSeconds, main_,
              [self](ApiResult result) {
                  if (!self) return;
                  if (!result.ok()) {

@@ -1,6 +1,7 @@
 #include "audio/Mixer.h"
 
 #include "audio/AudioLevel.h"
+#include "audio/FrameDuration.h"
 #include "util/Log.h"
 #include "util/NumberFormat.h"
 #include "util/ProcessConstants.h"
@@ -16,8 +17,6 @@ namespace norvex {
 
 namespace {
 
-constexpr double kFrameSeconds = 0.08;
-constexpr int kFrameMillis = 80;
 // 0001-01-01T00:00:00Z: "never" for the push times, far enough back for any watchdog.
 constexpr double kDistantPastSeconds = -62135596800.0;
 

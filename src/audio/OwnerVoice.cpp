@@ -1,6 +1,7 @@
 #include "audio/OwnerVoice.h"
 
 #include "audio/AudioLevel.h"
+#include "audio/FrameDuration.h"
 #include "util/NumberFormat.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ constexpr float kEnvelopeDecay = 0.7f;
 constexpr float kMinCallFactor = 1.5f;
 constexpr std::int64_t kFramesToStart = 2;
 constexpr std::int64_t kFramesToStop = 6;
-constexpr double kFrameSeconds = 0.08;
 
 std::string seconds(std::int64_t frames)
 {

@@ -69,6 +69,8 @@ public:
 
     static constexpr const char* kUnreachable = "Could not reach the site.";
     static constexpr Millis kToastLife{4000};
+    // How long the site may take over one of the store's requests.
+    static constexpr double kTimeoutSeconds = 30;
 
     // The store of a live session: no network activity until start().
     static std::shared_ptr<SessionStore> create(StoreServices services, SessionInfo info,

@@ -1,6 +1,6 @@
 #include "store/SessionStore.h"
 
-#include "assistant/TextTrim.h"
+#include "util/TextTrim.h"
 
 #include <QString>
 
@@ -8,7 +8,6 @@ namespace norvex {
 
 namespace {
 
-constexpr double kTimeoutSeconds = 30;
 const std::string kMe = "/api/me";
 
 std::string callToolsSavedText(const std::string& who)

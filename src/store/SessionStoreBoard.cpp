@@ -8,7 +8,6 @@ namespace norvex {
 
 namespace {
 
-constexpr double kTimeoutSeconds = 30;
 const char* const kBoardUnavailable = "The whiteboard is not available.";
 
 // The site's way of saying that the session has no whiteboard yet.

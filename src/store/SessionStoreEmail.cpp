@@ -1,12 +1,8 @@
 #include "store/SessionStore.h"
 
-#include "assistant/TextTrim.h"
+#include "util/TextTrim.h"
 
 namespace norvex {
-
-namespace {
-constexpr double kTimeoutSeconds = 30;
-}
 
 void SessionStore::setEmail(const std::string& text)
 {

@@ -2,10 +2,6 @@
 
 namespace norvex {
 
-namespace {
-constexpr double kTimeoutSeconds = 30;
-}
-
 void SessionStore::loadMeeting(int afterSeconds)
 {
     std::weak_ptr<SessionStore> weak = weak_from_this();

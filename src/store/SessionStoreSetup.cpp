@@ -1,14 +1,13 @@
 #include "store/SessionStore.h"
 
-#include "assistant/TextTrim.h"
 #include "store/records/DraftProblem.h"
 #include "util/Graphemes.h"
+#include "util/TextTrim.h"
 
 namespace norvex {
 
 namespace {
 
-constexpr double kTimeoutSeconds = 30;
 constexpr double kDesignTimeoutSeconds = 90;
 constexpr int kShortestDescription = 5;
 const char* const kAgentsUnread = "Could not read this session's agents. Open the page again.";

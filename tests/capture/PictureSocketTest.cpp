@@ -2,15 +2,16 @@
 #include "support/FakeWebSocket.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "support/TestToken.h"
 
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeWebSocket;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
 const std::string kUrl = "wss://site.example/api/live/" + kToken + "/screen";
 const std::string kLossLine = "key screens: the picture socket closed (";
 

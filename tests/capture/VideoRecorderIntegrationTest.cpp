@@ -11,6 +11,7 @@
 #include "support/LogFileText.h"
 #include "support/PrivateDisplay.h"
 #include "support/ScopedOrigin.h"
+#include "support/TestToken.h"
 #include "support/TestWindow.h"
 #include "support/VideoFileFacts.h"
 #include "util/SerialQueue.h"
@@ -23,12 +24,12 @@
 #include <sstream>
 
 using namespace norvex;
+using norvex::test::kToken;
 using namespace norvex::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
 const std::string kUpload = "/api/live/" + kToken + "/media/video";
 
 std::string fileBytes(const std::string& path)

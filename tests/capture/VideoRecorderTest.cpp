@@ -8,6 +8,7 @@
 #include "support/FakeWindowServer.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +18,12 @@
 #include <sstream>
 
 using namespace norvex;
+using norvex::test::kToken;
 using namespace norvex::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
 constexpr WindowId kZoom = 11;
 constexpr std::int64_t kWallStartMs = 1740819600000;
 

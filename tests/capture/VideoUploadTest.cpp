@@ -4,6 +4,7 @@
 #include "support/FakeSecretStore.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,11 @@
 #include <sys/stat.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
 const std::int64_t kStartedAt = 1760000000123;
 
 struct UploadFixture : ::testing::Test {

@@ -23,6 +23,7 @@
 #include "support/Screenshots.h"
 #include "support/SiteStoreKit.h"
 #include "support/TestEnvironment.h"
+#include "support/TestToken.h"
 #include "views/look/AccentTint.h"
 #include "views/look/Color.h"
 #include "views/look/PillButton.h"
@@ -39,12 +40,12 @@
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 using Reply = FakeSite::Reply;
 
 namespace {
 
-constexpr const char* kToken = "abcdefghijklmnopqrst";
 const QSize kSettingsSize(380, 640);
 const QSize kFormSize(720, 720);
 const QSize kNoticeSize(360, 240);

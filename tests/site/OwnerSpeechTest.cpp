@@ -2,18 +2,18 @@
 #include "support/FakeHttpClient.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeHttpClient;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
-
-struct Fixture {
+struct SpeechFixture {
     std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
     std::shared_ptr<test::ManualScheduler> queue = std::make_shared<test::ManualScheduler>(time, "norvex.ownerspeech");
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
@@ -22,7 +22,7 @@ struct Fixture {
         SessionAPI{ORIGINS[0], kToken, std::nullopt, std::make_shared<SiteConnection>(SiteConnection{http, nullptr})},
         "You", queue);
 
-    Fixture() { http->reply("POST", endpoint, 204); }
+    SpeechFixture() { http->reply("POST", endpoint, 204); }
 
     std::chrono::system_clock::time_point at(int ms) const { return time->wallNow() + std::chrono::milliseconds(ms); }
     std::vector<Json::Value> postedEvents() const
@@ -44,7 +44,7 @@ size_t occurrences(const std::string& text, const std::string& part)
 
 TEST(OwnerSpeech, EdgesWithinTwoSecondsGoOutAsOneBatch)
 {
-    Fixture f;
+    SpeechFixture f;
     const std::int64_t base = f.time->wallNow().time_since_epoch() / std::chrono::milliseconds(1);
     f.speech->add(true, f.at(0));
     f.time->advance(Millis(500));
@@ -77,7 +77,7 @@ TEST(OwnerSpeech, EdgesWithinTwoSecondsGoOutAsOneBatch)
 
 TEST(OwnerSpeech, FlushPostsAtOnceAndTheTimerThenFindsNothing)
 {
-    Fixture f;
+    SpeechFixture f;
     f.speech->flush();
     f.time->runUntilIdle();
     EXPECT_TRUE(f.http->requests().empty());
@@ -92,7 +92,7 @@ TEST(OwnerSpeech, FlushPostsAtOnceAndTheTimerThenFindsNothing)
 
 TEST(OwnerSpeech, AnArmedTimerOutlivesItsOwner)
 {
-    Fixture f;
+    SpeechFixture f;
     f.speech->add(true, f.at(0));
     std::weak_ptr<OwnerSpeech> weak = f.speech;
     f.speech.reset();
@@ -113,7 +113,7 @@ TEST(OwnerSpeech, MomentsRoundToTheNearestMillisecondHalvesAway)
 
 TEST(OwnerSpeech, OnlyTheFirstFailureIsLogged)
 {
-    Fixture f;
+    SpeechFixture f;
     f.http->reply("POST", f.endpoint, 503, "Try again later.\n");
     const size_t before = occurrences(test::logFileText(), "owner voice: not delivered:");
     for (int i = 0; i < 2; ++i) {
@@ -131,7 +131,7 @@ TEST(OwnerSpeech, OnlyTheFirstFailureIsLogged)
 TEST(OwnerSpeech, TheFailureLineNeverCarriesTheSessionToken)
 {
     const std::string token = "zyxwvutsrqponmlkjihg";
-    Fixture f;
+    SpeechFixture f;
     const std::string path = "/api/live/" + token + "/mic-speech";
     f.http->reply("POST", ORIGINS[0] + path, 404, "No live session at " + path + "\n");
     auto speech = std::make_shared<OwnerSpeech>(

@@ -11,7 +11,7 @@ using namespace norvex;
 
 namespace {
 
-struct Fixture {
+struct StreamFixture {
     std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
     std::shared_ptr<test::ManualScheduler> main = std::make_shared<test::ManualScheduler>(time, "main");
     std::shared_ptr<test::FakeEventStreamClient> http = std::make_shared<test::FakeEventStreamClient>();
@@ -20,7 +20,7 @@ struct Fixture {
     std::vector<std::pair<std::string, std::string>> events;
     std::vector<bool> connections;
 
-    Fixture()
+    StreamFixture()
     {
         client->onEvent = [this](const std::string& name, const std::string& data) { events.emplace_back(name, data); };
         client->onConnection = [this](bool up) { connections.push_back(up); };
@@ -45,7 +45,7 @@ struct Fixture {
 
 TEST(SSEClient, AsksOnlyForTheEventStream)
 {
-    Fixture f;
+    StreamFixture f;
     ASSERT_EQ(f.http->openCount(), 1u);
     const EventStreamRequest& request = f.http->latest().request;
     EXPECT_EQ(request.url, "https://site.example/api/live/t/events");
@@ -55,7 +55,7 @@ TEST(SSEClient, AsksOnlyForTheEventStream)
 
 TEST(SSEClient, ReconnectsAfterGrowingDelaysAndStartsOverOnSuccess)
 {
-    Fixture f;
+    StreamFixture f;
     std::vector<long long> waits;
     waits.push_back(f.failAndMeasureWaitMs(503));
     for (int i = 0; i < 5; ++i) waits.push_back(f.failAndMeasureWaitMs(0));
@@ -69,7 +69,7 @@ TEST(SSEClient, ReconnectsAfterGrowingDelaysAndStartsOverOnSuccess)
 
 TEST(SSEClient, DeliversEventsOfTheCurrentConnectionOnly)
 {
-    Fixture f;
+    StreamFixture f;
     ASSERT_TRUE(f.http->answer(200));
     auto& first = *f.http->streams()[0];
     f.http->feed(": hi\r\nevent: sync\r\ndata: {\"patchSeq\":3}\r\n\r\ndata: {\"turns\"");
@@ -86,7 +86,7 @@ TEST(SSEClient, DeliversEventsOfTheCurrentConnectionOnly)
 
 TEST(SSEClient, NotFoundEndsForGoodWithoutReportingALostConnection)
 {
-    Fixture f;
+    StreamFixture f;
     EXPECT_FALSE(f.http->answer(404));
     f.time->runAll();
     EXPECT_EQ(f.http->openCount(), 1u);
@@ -111,7 +111,7 @@ TEST(SSEClient, OnlyAnUnnamedFinishedObjectStopsReconnecting)
         {"data: {\"finished\":1}\n\n", false},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        StreamFixture f;
         ASSERT_TRUE(f.http->answer(200));
         f.http->feed(c.stream);
         EXPECT_EQ(f.events.size(), 1u) << c.stream;
@@ -125,7 +125,7 @@ TEST(SSEClient, OnlyAnUnnamedFinishedObjectStopsReconnecting)
 
 TEST(SSEClient, StopSilencesEverythingUntilStartedAgain)
 {
-    Fixture f;
+    StreamFixture f;
     ASSERT_TRUE(f.http->answer(200));
     f.http->end();
     f.client->stop();
@@ -141,7 +141,7 @@ TEST(SSEClient, StopSilencesEverythingUntilStartedAgain)
 
 TEST(SSEClient, ReleasedClientCancelsItsReconnection)
 {
-    Fixture f;
+    StreamFixture f;
     f.http->answer(503);
     f.client.reset();
     f.time->runAll();
@@ -150,7 +150,7 @@ TEST(SSEClient, ReleasedClientCancelsItsReconnection)
 
 TEST(SSEClient, ALineThatNeverEndsIsDroppedLikeAConnection)
 {
-    Fixture f;
+    StreamFixture f;
     ASSERT_TRUE(f.http->answer(200));
     test::LogTail log;
     f.http->feed("data: before\n\ndata: ");

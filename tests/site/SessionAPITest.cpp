@@ -12,7 +12,7 @@ using test::FakeHttpClient;
 
 namespace {
 
-struct Fixture {
+struct ApiFixture {
     std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
     std::shared_ptr<test::ManualScheduler> main = std::make_shared<test::ManualScheduler>(time, "main");
     std::shared_ptr<FakeHttpClient> http = std::make_shared<FakeHttpClient>();
@@ -73,7 +73,7 @@ TEST(SessionAPI, MapsEveryAnswerByTheSiteRules)
 
 TEST(SessionAPI, HeadersFollowKeyClaimAndBody)
 {
-    Fixture f;
+    ApiFixture f;
     f.http->reply("GET", f.api.site + "/api/x", 200, "{}");
     f.http->reply("POST", f.api.site + "/api/x", 204);
 
@@ -97,7 +97,7 @@ TEST(SessionAPI, HeadersFollowKeyClaimAndBody)
 
 TEST(SessionAPI, KeysNeverGoToAForeignSite)
 {
-    Fixture f;
+    ApiFixture f;
     f.keys->store("device-key");
     f.api.claim = "claim";
     f.api.site = "https://elsewhere.example";
@@ -110,13 +110,13 @@ TEST(SessionAPI, KeysNeverGoToAForeignSite)
 
 TEST(SessionAPI, BadAddressOrUnserialisableBodySendsNothing)
 {
-    Fixture f;
+    ApiFixture f;
     f.api.site = "https://bad host";
     const ApiResult bad = f.run("GET", "/api/x");
     ASSERT_TRUE(bad.apiError());
     EXPECT_EQ(*bad.apiError(), (ApiError{"Bad address.", 0}));
 
-    Fixture g;
+    ApiFixture g;
     const ApiResult unsendable = g.run("POST", "/api/x", Json::Value{{"text", "\xff"}});
     EXPECT_TRUE(unsendable.transportError());
     EXPECT_TRUE(f.http->requests().empty());
@@ -125,7 +125,7 @@ TEST(SessionAPI, BadAddressOrUnserialisableBodySendsNothing)
 
 TEST(SessionAPI, DeliversOnTheGivenScheduler)
 {
-    Fixture f;
+    ApiFixture f;
     auto other = std::make_shared<test::ManualScheduler>(f.time, "other");
     f.http->reply("GET", f.api.site + "/api/x", 200, "ok");
     std::optional<std::string> body;
@@ -142,7 +142,7 @@ TEST(SessionAPI, DeliversOnTheGivenScheduler)
 
 TEST(SessionAPI, RequestsWaitForTheKeyAndAFailedReadIsTriedAgain)
 {
-    Fixture f;
+    ApiFixture f;
     f.http->reply("GET", f.api.site + "/api/x", 200, "{}");
     const auto authorization = [&](size_t index) {
         const auto requests = f.http->requests();

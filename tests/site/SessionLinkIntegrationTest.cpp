@@ -2,6 +2,7 @@
 #include "site/SessionLink.h"
 #include "support/FakeSite.h"
 #include "support/ScopedOrigin.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
 #include "util/ThreadScheduler.h"
@@ -11,11 +12,11 @@
 #include <mutex>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
 const std::string kAudio = "/api/live/" + kToken + "/audio";
 
 class SessionLinkIntegration : public ::testing::Test {

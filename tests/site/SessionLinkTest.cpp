@@ -2,19 +2,19 @@
 #include "support/FakeWebSocket.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeWebSocket;
 using Kind = SessionLink::VoiceEvent::Kind;
 
 namespace {
 
-const std::string kToken = "abcdefghijklmnopqrst";
-
-struct Fixture {
+struct LinkFixture {
     std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
     std::shared_ptr<test::ManualScheduler> main = std::make_shared<test::ManualScheduler>(time, "main");
     std::shared_ptr<test::ManualScheduler> queue = std::make_shared<test::ManualScheduler>(time, "norvex.link");
@@ -29,7 +29,7 @@ struct Fixture {
         return {sockets, queue, main, [this] { return headphones; }};
     }
 
-    Fixture()
+    LinkFixture()
     {
         link = SessionLink::make(ORIGINS[0] + "/r/" + kToken, deps());
         link->onEnded = [this](const std::string& why) { calls.push_back("ended:" + why); };
@@ -66,7 +66,7 @@ struct Fixture {
 
 TEST(SessionLink, AcceptsOnlySessionPagesOfKnownSites)
 {
-    Fixture f;
+    LinkFixture f;
     const std::string site = ORIGINS[0];
     const struct {
         std::string page;
@@ -90,7 +90,7 @@ TEST(SessionLink, AcceptsOnlySessionPagesOfKnownSites)
 
 TEST(SessionLink, BuildsBothSocketAddressesFromThePageAuthority)
 {
-    Fixture f;
+    LinkFixture f;
     const std::string host = ORIGINS[0].substr(8);
     EXPECT_EQ(f.link->site(), ORIGINS[0]);
     EXPECT_EQ(f.link->token(), kToken);
@@ -111,7 +111,7 @@ TEST(SessionLink, BuildsBothSocketAddressesFromThePageAuthority)
 
 TEST(SessionLink, LiveFramesWaitForReadyAndKeepAtMostThreeInFlight)
 {
-    Fixture f;
+    LinkFixture f;
     f.sendFrame(1);
     f.siteSays(R"({"type":"warning","text":"ready"})");
     EXPECT_EQ(f.calls, (std::vector<std::string>{"ready"}));
@@ -127,7 +127,7 @@ TEST(SessionLink, LiveFramesWaitForReadyAndKeepAtMostThreeInFlight)
 
 TEST(SessionLink, HeldAudioAndControlTextsGoOutAsTheyAre)
 {
-    Fixture f;
+    LinkFixture f;
     std::vector<bool> outcomes;
     f.link->announce(12, 3456);
     f.link->sendBuffered(Bytes(48000, 9), [&](bool ok) { outcomes.push_back(ok); });
@@ -149,7 +149,7 @@ TEST(SessionLink, HeldAudioAndControlTextsGoOutAsTheyAre)
 
 TEST(SessionLink, SiteMessagesReachTheirCallbacks)
 {
-    Fixture f;
+    LinkFixture f;
     for (const char* message : {R"({"type":"warning","text":"Mic is quiet"})", R"({"type":"warning"})",
                                 R"({"type":"bot","bot":"b-17"})", R"({"type":"bot","bot":17})", R"({"type":"pause"})",
                                 R"({"type":"resume"})", R"({"type":"other"})", "not json", "[1,2]"})
@@ -160,7 +160,7 @@ TEST(SessionLink, SiteMessagesReachTheirCallbacks)
 
 TEST(SessionLink, VoiceCutHoldsAudioUntilTheNextUtteranceStarts)
 {
-    Fixture f;
+    LinkFixture f;
     auto chunk = [](const std::string& base64, const std::string& rate) {
         return R"({"trigger":"realtime_audio.bot_output","data":{"chunk":")" + base64 + "\"" + rate + "}}";
     };
@@ -205,7 +205,7 @@ TEST(SessionLink, EndsOnceWithTheSiteReasonOrAPlainText)
          "session socket closed: bad wss://x/api/live/…/audio"},
     };
     for (const auto& c : cases) {
-        Fixture f;
+        LinkFixture f;
         f.sockets->closeFromSite(c.reason.empty() ? 0 : 4000, c.reason, c.error);
         f.socket().callbacks.onClosed(WebSocketClosed{1006, "", "again"});
         f.time->runUntilIdle();
@@ -217,7 +217,7 @@ TEST(SessionLink, EndsOnceWithTheSiteReasonOrAPlainText)
 
 TEST(SessionLink, FinishClosesASecondAfterTheEndOfStreamEvenWhenReleased)
 {
-    Fixture f;
+    LinkFixture f;
     std::weak_ptr<SessionLink> weak = f.link;
     f.link->finish();
     f.link.reset();
@@ -242,7 +242,7 @@ TEST(SessionLink, FinishClosesASecondAfterTheEndOfStreamEvenWhenReleased)
 
 TEST(SessionLink, FinishOnAFailedSocketStillCloses)
 {
-    Fixture f;
+    LinkFixture f;
     f.sockets->closeFromSite(0, "", "reset");
     std::weak_ptr<SessionLink> weak = f.link;
     f.link->finish();
@@ -256,7 +256,7 @@ TEST(SessionLink, FinishOnAFailedSocketStillCloses)
 
 TEST(SessionLink, ACloseTheSiteNeverAnswersIsLetGo)
 {
-    Fixture f;
+    LinkFixture f;
     std::weak_ptr<SessionLink> weak = f.link;
     f.link->closeNow();
     f.link.reset();

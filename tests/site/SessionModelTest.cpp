@@ -17,7 +17,7 @@ SessionModel syncedModel(std::int64_t seq = 5)
     return model;
 }
 
-std::vector<std::int64_t> ids(const std::vector<TurnRow>& rows)
+std::vector<std::int64_t> turnIds(const std::vector<TurnRow>& rows)
 {
     std::vector<std::int64_t> result;
     for (const auto& row : rows) result.push_back(row.id);
@@ -128,15 +128,15 @@ TEST(SessionModel, TurnsAreAbsorbedAndKept)
 {
     SessionModel model;
     model.apply("", R"({"turns":[{"t":2,"speaker":"B","start":5,"text":"two"},{"t":1,"text":"one"},{"text":"no t"}]})");
-    EXPECT_EQ(ids(model.turns()), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(turnIds(model.turns()), (std::vector<std::int64_t>{1, 2}));
     model.apply("turn", R"({"t":2,"speaker":"B","start":5,"text":"Corrected."})");
     EXPECT_EQ(model.turns()[1].text, "Corrected.");
 
     // A new snapshot drops its keys but not the turns; a list with one non-object is ignored whole.
     model.apply("", R"({"turns":[{"t":3,"text":"three"},"oops"]})");
-    EXPECT_EQ(ids(model.turns()), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(turnIds(model.turns()), (std::vector<std::int64_t>{1, 2}));
     model.apply("", R"({"turns":[{"t":"4"},{"t":3,"text":"three"}]})");
-    EXPECT_EQ(ids(model.turns()), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(turnIds(model.turns()), (std::vector<std::int64_t>{1, 2, 3}));
     EXPECT_FALSE(model.snapshot.contains("research"));
 
     // An applied patch writes the snapshot's turns again, over a corrected one.
@@ -182,7 +182,7 @@ TEST(SessionModel, PartialLines)
     model.apply("partial", R"({"speaker":"C","start":1,"text":"no id"})");
     model.apply("partial", R"({"speaker":"C","start":2,"text":"same empty id"})");
     const auto rows = model.turns();
-    ASSERT_EQ(ids(rows), (std::vector<std::int64_t>{7, -1, -2, -3}));
+    ASSERT_EQ(turnIds(rows), (std::vector<std::int64_t>{7, -1, -2, -3}));
     EXPECT_EQ(rows[1].text, "same empty id");
     EXPECT_EQ(rows[2].text, "earlier");
     EXPECT_TRUE(rows[3].partial);

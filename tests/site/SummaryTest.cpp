@@ -13,7 +13,7 @@ SummaryModel summaryOf(const std::string& snapshot)
     return model.summary();
 }
 
-std::vector<std::string> ids(const SummaryModel& summary)
+std::vector<std::string> sectionIds(const SummaryModel& summary)
 {
     std::vector<std::string> result;
     for (const auto& section : summary.sections) result.push_back(section.id);
@@ -63,7 +63,7 @@ TEST(Summary, ChoosesTheMostAdvancedSource)
         const SummaryModel summary = summaryOf(c.snapshot);
         EXPECT_EQ(summary.title, c.title) << c.name;
         EXPECT_EQ(summary.final, c.final) << c.name;
-        EXPECT_EQ(ids(summary), c.sections) << c.name;
+        EXPECT_EQ(sectionIds(summary), c.sections) << c.name;
     }
 }
 

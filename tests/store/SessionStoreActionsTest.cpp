@@ -14,13 +14,13 @@ namespace {
 constexpr const char* kAccount = "ann@x.example";
 
 // The four ways a site request ends, and the text the person is shown for each failure.
-struct Outcome {
+struct ActionOutcome {
     const char* name;
     HttpResult answer;
     std::string shown;  // "" for success
 };
 
-const Outcome kOutcomes[] = {
+const ActionOutcome kOutcomes[] = {
     {"accepted", HttpResponse{200, "{}"}, ""},
     {"refused with a text", HttpResponse{403, "  Not your session.\n"}, "Not your session."},
     {"failed without a text", HttpResponse{500, ""}, "The site answered 500."},
@@ -82,7 +82,7 @@ TEST(SessionStoreActions, EachActionShowsItsOutcome)
          }},
     };
     for (const auto& action : actions) {
-        for (const Outcome& outcome : kOutcomes) {
+        for (const ActionOutcome& outcome : kOutcomes) {
             const std::string where = std::string(action.name) + ", " + outcome.name;
             ActionFixture f;
             f.store->take("tavik", R"({"mode":"voice"})");

@@ -7,6 +7,7 @@
 #include "support/FakeSite.h"
 #include "support/FakeSiteSessionStore.h"
 #include "support/ScopedOrigin.h"
+#include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
 
 #include <QClipboard>
@@ -15,12 +16,12 @@
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 using Reply = FakeSite::Reply;
 
 namespace {
 
-constexpr const char* kToken = "abcdefghijklmnopqrst";
 constexpr const char* kDeviceKey = "device-key-1";
 
 std::string eventText(const std::string& name, const Json::Value& data)

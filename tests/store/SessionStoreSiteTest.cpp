@@ -7,6 +7,7 @@
 #include "support/FakeSite.h"
 #include "support/FakeSiteSessionStore.h"
 #include "support/ScopedOrigin.h"
+#include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
 
 #include <QClipboard>
@@ -18,11 +19,10 @@
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 
 namespace {
-
-const std::string kToken = "abcdefghijklmnopqrst";
 
 // A store of a claimed session on the real HTTP client against the fake site's default answers.
 class StoreAgainstTheSite : public ::testing::Test {

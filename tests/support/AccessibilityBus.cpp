@@ -13,8 +13,6 @@ namespace norvex::test {
 
 namespace {
 
-constexpr int START_LIMIT_MS = 20000;
-
 // Whether some client owns `name` on the bus at `address`.
 bool nameOwned(const std::string& address, const QString& name)
 {
@@ -52,7 +50,7 @@ AccessibilityBus::AccessibilityBus(const std::string& sessionBusAddress, bool on
     launcher_->setStandardErrorFile(QProcess::nullDevice());
     launcher_->start("/usr/libexec/at-spi-bus-launcher", {"--launch-immediately", on ? "--a11y=1" : "--a11y=0"});
     if (!runEventsUntil([&] { return nameOwned(sessionBusAddress, "org.a11y.Bus"); },
-                        std::chrono::milliseconds(START_LIMIT_MS))) {
+                        std::chrono::milliseconds(kServiceStartLimitMs))) {
         error_ = "the accessibility bus did not start";
     }
 }

@@ -6,8 +6,8 @@ namespace norvex::test {
 
 namespace {
 
-const QString kService = "org.freedesktop.Notifications";
-const QString kPath = "/org/freedesktop/Notifications";
+const QString kNotificationsService = "org.freedesktop.Notifications";
+const QString kNotificationsPath = "/org/freedesktop/Notifications";
 constexpr uint kDismissedByUser = 2;
 constexpr uint kClosedByCall = 3;
 
@@ -20,14 +20,14 @@ FakeNotificationServer::FakeNotificationServer(QDBusConnection bus) : bus_(std::
 
 bool FakeNotificationServer::publish()
 {
-    const bool exported =
-        bus_.objectRegisteredAt(kPath) == this || bus_.registerObject(kPath, this, QDBusConnection::ExportAdaptors);
-    return exported && bus_.registerService(kService);
+    const bool exported = bus_.objectRegisteredAt(kNotificationsPath) == this ||
+                          bus_.registerObject(kNotificationsPath, this, QDBusConnection::ExportAdaptors);
+    return exported && bus_.registerService(kNotificationsService);
 }
 
 bool FakeNotificationServer::withdraw()
 {
-    return bus_.unregisterService(kService);
+    return bus_.unregisterService(kNotificationsService);
 }
 
 void FakeNotificationServer::setCapabilities(const QStringList& capabilities)
@@ -70,7 +70,7 @@ void FakeNotificationServer::clear()
 
 void FakeNotificationServer::invokeAction(uint id, const QString& action)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, "ActionInvoked");
+    QDBusMessage signal = QDBusMessage::createSignal(kNotificationsPath, kNotificationsService, "ActionInvoked");
     signal << id << action;
     bus_.send(signal);
     // A server closes a notification once an action was taken on it.
@@ -122,7 +122,7 @@ void FakeNotificationServer::closeNotification(uint id)
 
 void FakeNotificationServer::sendClosed(uint id, uint reason)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, "NotificationClosed");
+    QDBusMessage signal = QDBusMessage::createSignal(kNotificationsPath, kNotificationsService, "NotificationClosed");
     signal << id << reason;
     bus_.send(signal);
 }

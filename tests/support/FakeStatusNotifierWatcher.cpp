@@ -12,8 +12,8 @@ namespace norvex::test {
 
 namespace {
 
-const QString kService = "org.kde.StatusNotifierWatcher";
-const QString kPath = "/StatusNotifierWatcher";
+const QString kWatcherService = "org.kde.StatusNotifierWatcher";
+const QString kWatcherPath = "/StatusNotifierWatcher";
 const QString kItemInterface = "org.kde.StatusNotifierItem";
 constexpr std::chrono::milliseconds kCallLimit{20000};
 
@@ -58,7 +58,8 @@ FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(QDBusConnection bus) : bus_
 
 bool FakeStatusNotifierWatcher::publish()
 {
-    return bus_.registerObject(kPath, this, QDBusConnection::ExportAdaptors) && bus_.registerService(kService);
+    return bus_.registerObject(kWatcherPath, this, QDBusConnection::ExportAdaptors) &&
+           bus_.registerService(kWatcherService);
 }
 
 void FakeStatusNotifierWatcher::registerItem(const QString& serviceOrPath, const QDBusMessage& message)

@@ -15,8 +15,6 @@ namespace norvex::test {
 
 namespace {
 
-constexpr int START_LIMIT_MS = 20000;
-
 // Whether a window manager announced itself on the display's root window.
 bool windowManagerRunning(const std::string& display)
 {
@@ -109,7 +107,7 @@ bool PrivateDisplay::startServer(const std::string& fixedName)
     close(writeFd);
     std::string number;
     pollfd waiting{readFd, POLLIN, 0};
-    while (number.find('\n') == std::string::npos && poll(&waiting, 1, START_LIMIT_MS) > 0) {
+    while (number.find('\n') == std::string::npos && poll(&waiting, 1, kServiceStartLimitMs) > 0) {
         char buffer[16];
         const ssize_t count = read(readFd, buffer, sizeof buffer);
         if (count <= 0) break;
@@ -136,11 +134,12 @@ bool PrivateDisplay::startWindowManager()
     windowManager_->setStandardOutputFile(QProcess::nullDevice());
     windowManager_->setStandardErrorFile(QProcess::nullDevice());
     windowManager_->start();
-    if (!windowManager_->waitForStarted(START_LIMIT_MS)) {
+    if (!windowManager_->waitForStarted(kServiceStartLimitMs)) {
         error_ = "openbox did not start";
         return false;
     }
-    if (!runEventsUntil([this] { return windowManagerRunning(name_); }, std::chrono::milliseconds(START_LIMIT_MS))) {
+    if (!runEventsUntil([this] { return windowManagerRunning(name_); },
+                        std::chrono::milliseconds(kServiceStartLimitMs))) {
         error_ = "openbox did not take the display";
         return false;
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <sys/wait.h>
 
@@ -52,6 +53,12 @@ const std::string& testHome()
         return std::string(made ? made : "/tmp");
     }();
     return home;
+}
+
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
 }
 
 bool requirePulseAudio()

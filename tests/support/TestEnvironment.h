@@ -19,6 +19,13 @@ bool requireSessionBus();  // DBUS_SESSION_BUS_ADDRESS of the private bus
 // returns at once). Returns false.
 bool reportMissingService(const std::string& message);
 
+// How long a private service (an X server, a window manager, a bus) may take to start on a loaded
+// machine.
+inline constexpr int kServiceStartLimitMs = 20000;
+
+// Writes `text` to `path`, creating its folders.
+void writeTextFile(const std::string& path, const std::string& text);
+
 // Runs a command line through /bin/sh; returns its exit status and stdout.
 struct CommandResult {
     int status = -1;

@@ -15,7 +15,7 @@ using namespace norvex;
 
 namespace {
 
-QPalette darkPalette()
+QPalette darkLookPalette()
 {
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(40, 40, 42));
@@ -68,8 +68,8 @@ TEST(Color, AccentPairFollowsThePalette)
 {
     EXPECT_EQ(rgb(Color::teal(lightPalette())), "0.114 0.416 0.392");
     EXPECT_EQ(rgb(Color::onTeal(lightPalette())), "1.000 1.000 1.000");
-    EXPECT_EQ(rgb(Color::teal(darkPalette())), "0.384 0.722 0.682");
-    EXPECT_EQ(rgb(Color::onTeal(darkPalette())), "0.050 0.078 0.070");
+    EXPECT_EQ(rgb(Color::teal(darkLookPalette())), "0.384 0.722 0.682");
+    EXPECT_EQ(rgb(Color::onTeal(darkLookPalette())), "0.050 0.078 0.070");
     // A view's own text colour does not turn the decision.
     QPalette tinted = lightPalette();
     tinted.setColor(QPalette::WindowText, Qt::white);
@@ -140,9 +140,9 @@ TEST(ViewStyle, TonesFollowAPaletteChange)
     auto* label = ViewStyle::plainLabel("x", ViewStyle::TextStyle::caption, ViewStyle::Tone::accent, false, &window);
     auto* symbol = new SymbolLabel("calendar", 12, ViewStyle::Tone::accent, &window);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Color::teal(lightPalette()));
-    window.setPalette(darkPalette());
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color::teal(darkPalette()));
-    EXPECT_EQ(symbol->color(), Color::teal(darkPalette()));
+    window.setPalette(darkLookPalette());
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), Color::teal(darkLookPalette()));
+    EXPECT_EQ(symbol->color(), Color::teal(darkLookPalette()));
 }
 
 TEST(ElidedLabel, CutsAtItsEndOrMiddle)

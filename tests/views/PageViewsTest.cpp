@@ -25,7 +25,7 @@ using test::ViewsFixture;
 
 namespace {
 
-std::string turn(int id, const std::string& text, const std::string& speaker = "Speaker A")
+std::string turnJson(int id, const std::string& text, const std::string& speaker = "Speaker A")
 {
     return R"({"t":)" + std::to_string(id) + R"(,"speaker":")" + speaker + R"(","start":)" + std::to_string(id * 4000) +
            R"(,"text":")" + text + R"("})";
@@ -35,8 +35,8 @@ std::string turns(int count)
 {
     std::string list;
     for (int id = 1; id <= count; ++id)
-        list +=
-            (id > 1 ? "," : "") + turn(id, "Line " + std::to_string(id) + " of a meeting about the ferry timetable");
+        list += (id > 1 ? "," : "") +
+                turnJson(id, "Line " + std::to_string(id) + " of a meeting about the ferry timetable");
     return list;
 }
 
@@ -78,10 +78,10 @@ TEST(TranscriptView, ANewTurnAddsOneRowAndKeepsTheRest)
         int changed;
         int rows;
     } steps[] = {
-        {"a new turn", "turn", turn(4, "Four"), 1, 0, 0, 4},
+        {"a new turn", "turn", turnJson(4, "Four"), 1, 0, 0, 4},
         {"a partial line", "partial", R"({"id":"p","speaker":"Speaker B","text":"Fi"})", 1, 0, 0, 5},
         {"the partial line grows", "partial", R"({"id":"p","speaker":"Speaker B","text":"Five"})", 0, 0, 1, 5},
-        {"a corrected turn", "turn", turn(2, "Two, corrected"), 0, 0, 1, 5},
+        {"a corrected turn", "turn", turnJson(2, "Two, corrected"), 0, 0, 1, 5},
     };
     for (const auto& step : steps) {
         f.store->take(step.event, step.data);
@@ -114,7 +114,7 @@ TEST(TranscriptView, FollowsStopsAndComesBackWithLatest)
     EXPECT_TRUE(view.following());
 
     // New lines while at the end: the list moves with them.
-    f.store->take("turn", turn(41, "Forty-one"));
+    f.store->take("turn", turnJson(41, "Forty-one"));
     EXPECT_EQ(f.bar()->value(), f.bar()->maximum());
 
     // Up a little, the end still close: still following.
@@ -125,7 +125,7 @@ TEST(TranscriptView, FollowsStopsAndComesBackWithLatest)
     EXPECT_FALSE(view.following());
     EXPECT_FALSE(view.latestButton()->isHidden());
     const int kept = f.bar()->value();
-    f.store->take("turn", turn(42, "Forty-two"));
+    f.store->take("turn", turnJson(42, "Forty-two"));
     QCoreApplication::processEvents();  // the list lays the new row out
     EXPECT_EQ(f.bar()->value(), kept);
 
@@ -169,8 +169,8 @@ TEST(TranscriptView, AnyTextShowsWhole)
 {
     TranscriptFixture f;
     const std::string longWord(400, 'x');
-    f.snapshot(R"({"turns":[)" + turn(1, "") + "," + turn(2, longWord) + "," +
-               turn(3, "\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 e\u0301\u0301\u0301", "") + "]}");
+    f.snapshot(R"({"turns":[)" + turnJson(1, "") + "," + turnJson(2, longWord) + "," +
+               turnJson(3, "\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627 e\u0301\u0301\u0301", "") + "]}");
     TranscriptView& view = f.show();
     ASSERT_EQ(view.model().rowCount(), 3);
     const int lineHeight = view.list()->fontMetrics().height();
@@ -182,7 +182,7 @@ TEST(TranscriptView, AnyTextShowsWhole)
 TEST(TranscriptView, LinesCopyAsPlainText)
 {
     TranscriptFixture f;
-    f.snapshot(R"({"turns":[)" + turn(1, "Hello <b>&amp;</b>") + "," + turn(2, "Bye", "Speaker B") + "]}");
+    f.snapshot(R"({"turns":[)" + turnJson(1, "Hello <b>&amp;</b>") + "," + turnJson(2, "Bye", "Speaker B") + "]}");
     TranscriptView& view = f.show();
     view.list()->selectAll();
     QTest::keySequence(view.list(), QKeySequence::Copy);

@@ -14,6 +14,7 @@
 #include "support/ScopedOrigin.h"
 #include "support/Screenshots.h"
 #include "support/TestEnvironment.h"
+#include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
 #include "views/column/MainColumn.h"
 #include "views/column/TabBar.h"
@@ -34,12 +35,12 @@
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 using Reply = FakeSite::Reply;
 
 namespace {
 
-constexpr const char* kToken = "abcdefghijklmnopqrst";
 const QSize kColumnSize(380, 560);
 const QSize kDisplaySize(420, 480);
 
@@ -48,7 +49,7 @@ std::string eventText(const std::string& name, const Json::Value& data)
     return (name.empty() ? "" : "event: " + name + "\n") + "data: " + Json::compact(data) + "\n\n";
 }
 
-Json::Value turn(int number, const std::string& speaker, const std::string& text)
+Json::Value turnValue(int number, const std::string& speaker, const std::string& text)
 {
     return {{"t", number}, {"speaker", speaker}, {"start", number * 7000}, {"text", text}};
 }
@@ -62,7 +63,7 @@ Json::Value oneBlock(const Json::Value& document, size_t index)
     return single;
 }
 
-QPalette darkPalette()
+QPalette darkWindowPalette()
 {
     QPalette palette;
     const QColor window(38, 40, 42);
@@ -88,10 +89,11 @@ protected:
         test::serveSessionStore(site, kToken);
         const Json::Value snapshot{
             {"turns",
-             {turn(1, "Ana", "We start with the ferry timetable for the summer."),
-              turn(2, "Mirek", "The east berth is 7.2 metres at low tide, so the larger ferry would not clear it."),
-              turn(3, "Ana", "(typed in the chat) Link to the harbour plan is in the notes."),
-              turn(4, "Speaker C", "Both operators quoted hourly service from May, if we decide by Friday.")}},
+             {turnValue(1, "Ana", "We start with the ferry timetable for the summer."),
+              turnValue(2, "Mirek",
+                        "The east berth is 7.2 metres at low tide, so the larger ferry would not clear it."),
+              turnValue(3, "Ana", "(typed in the chat) Link to the harbour plan is in the notes."),
+              turnValue(4, "Speaker C", "Both operators quoted hourly service from May, if we decide by Friday.")}},
             {"research",
              {{{"id", "c1"},
                {"kind", "check"},
@@ -436,7 +438,7 @@ TEST_F(ViewsScreenshots, DisplayWindowPerBlockKind)
 TEST_F(ViewsScreenshots, DarkPalette)
 {
     auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(darkWindowPalette());
     auto shown = column(store);
     const QColor darkAccent = QColor::fromRgbF(0.384f, 0.722f, 0.682f);
     QImage shot = look(shown.get(), "dark-column", kColumnSize);

@@ -1,6 +1,6 @@
 #include "settings/look/AfterMeetingLook.h"
 
-#include "assistant/TextTrim.h"
+#include "util/TextTrim.h"
 
 namespace norvex {
 

@@ -1,7 +1,7 @@
 #include "settings/look/AgentFormLook.h"
 
-#include "assistant/TextTrim.h"
 #include "util/Graphemes.h"
+#include "util/TextTrim.h"
 
 namespace norvex {
 

@@ -1,5 +1,7 @@
 #include "store/records/AgentDraft.h"
 
+#include "util/TextTrim.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -7,11 +9,6 @@
 namespace norvex {
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    return QString::fromStdString(text).trimmed().toStdString();
-}
 
 // The first pick of `server`, or the end; works on const and mutable lists alike.
 template <typename Picks>
@@ -58,7 +55,7 @@ bool AgentDraft::picked(const std::string& server, const std::string& tool) cons
 Json::Value AgentDraft::json() const
 {
     Json::Value agent = {
-        {"name", trimmed(name)}, {"instructions", trimmed(instructions)}, {"pace", pace}, {"web", web}};
+        {"name", trimWhitespace(name)}, {"instructions", trimWhitespace(instructions)}, {"pace", pace}, {"web", web}};
     if (!model.empty()) agent["model"] = model;
     // A pick set by hand without tools says nothing; the site gets only picks that hold a tool.
     Json::Value picks = Json::Value::array();

@@ -1,6 +1,7 @@
 #include "store/records/DraftProblem.h"
 
 #include "util/Graphemes.h"
+#include "util/TextTrim.h"
 
 #include <QString>
 
@@ -8,21 +9,12 @@
 
 namespace norvex {
 
-namespace {
-
-std::string trimmed(const std::string& text)
-{
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
-}  // namespace
-
 std::optional<std::string> draftProblem(const AgentDraft& draft, const SetupInfo& setup,
                                         const std::vector<SessionAgent>& sessionAgents)
 {
-    if (trimmed(draft.name).empty()) return "Give it a name.";
+    if (trimWhitespace(draft.name).empty()) return "Give it a name.";
     // The sentence names 10 whatever the limit: the limit is fixed at 10.
-    if (graphemeCount(trimmed(draft.instructions)) < setup.instructionsMin)
+    if (graphemeCount(trimWhitespace(draft.instructions)) < setup.instructionsMin)
         return "Say what it should do (at least 10 characters).";
     const auto added = std::count_if(sessionAgents.begin(), sessionAgents.end(),
                                      [](const SessionAgent& agent) { return agent.id != "tavik"; });

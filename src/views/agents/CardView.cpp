@@ -29,14 +29,6 @@ Tint verdictTint(CardLook::Verdict verdict)
     }
 }
 
-QLabel* wrapping(const std::string& text, TextStyle style, Tone tone, bool semibold, QWidget* parent)
-{
-    QLabel* label = plainLabel(qs(text), style, tone, semibold, parent);
-    label->setWordWrap(true);
-    makeSelectable(label);
-    return label;
-}
-
 // The quote, inset, with a bar along its leading edge.
 class QuoteLine : public QWidget {
 public:
@@ -44,7 +36,7 @@ public:
     {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 0, 0);
-        label_ = wrapping(text, TextStyle::caption, Tone::secondary, false, this);
+        label_ = wrappingLabel(text, TextStyle::caption, Tone::secondary, false, this);
         QFont italic = label_->font();
         italic.setItalic(true);
         label_->setFont(italic);
@@ -116,7 +108,7 @@ CardView::CardView(const AgentCard& card, const std::optional<DisplayMeta>& wind
     stack->addLayout(header);
 
     if (!look_.headline.empty())
-        stack->addWidget(wrapping(look_.headline, TextStyle::callout, Tone::normal, true, this));
+        stack->addWidget(wrappingLabel(look_.headline, TextStyle::callout, Tone::normal, true, this));
     if (!look_.body.empty()) {
         auto* body = plainLabel(qs(look_.body), TextStyle::callout, Tone::normal, false, this);
         body->setWordWrap(true);
@@ -126,7 +118,7 @@ CardView::CardView(const AgentCard& card, const std::optional<DisplayMeta>& wind
     }
     if (!look_.quote.empty()) stack->addWidget(new QuoteLine(look_.quote, this));
     if (!look_.tools.empty())
-        stack->addWidget(wrapping(look_.tools, TextStyle::caption2, Tone::secondary, false, this));
+        stack->addWidget(wrappingLabel(look_.tools, TextStyle::caption2, Tone::secondary, false, this));
     for (const CardLook::Link& link : look_.links) {
         auto* label = new LinkLabel(qs(link.title), link.url, openLink, TextStyle::caption, this);
         links_.push_back(label);

@@ -1,7 +1,7 @@
 #include "views/chat/TavikChatView.h"
 
-#include "assistant/TextTrim.h"
 #include "store/SessionStore.h"
+#include "util/TextTrim.h"
 #include "views/chat/ChatBubble.h"
 #include "views/look/PageScroll.h"
 #include "views/look/TextButton.h"

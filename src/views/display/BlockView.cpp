@@ -19,14 +19,6 @@ using namespace ViewStyle;
 
 namespace {
 
-QLabel* wrapping(const std::string& text, TextStyle style, Tone tone, bool semibold, QWidget* parent)
-{
-    QLabel* label = plainLabel(qs(text), style, tone, semibold, parent);
-    label->setWordWrap(true);
-    makeSelectable(label);
-    return label;
-}
-
 // A scroll area as tall as its content that scrolls sideways only, without bars.
 class SidewaysScroll : public QScrollArea {
 public:
@@ -60,7 +52,7 @@ BlockView::BlockView(const Display::Block& block, const std::optional<QUrl>& fol
 {
     auto* stack = bareStack(this, 6);
     if (!block.title.empty()) {
-        title_ = wrapping(block.title, TextStyle::subheadline, Tone::accent, true, this);
+        title_ = wrappingLabel(block.title, TextStyle::subheadline, Tone::accent, true, this);
         stack->addWidget(title_);
     }
     switch (BlockLook::content(block.kind)) {
@@ -95,7 +87,7 @@ QWidget* BlockView::paragraphs(const std::vector<std::string>& texts)
     auto* box = new QWidget(this);
     auto* stack = bareStack(box, 6);
     for (const std::string& text : texts)
-        stack->addWidget(wrapping(text, TextStyle::callout, Tone::normal, false, box));
+        stack->addWidget(wrappingLabel(text, TextStyle::callout, Tone::normal, false, box));
     return box;
 }
 
@@ -108,7 +100,7 @@ QWidget* BlockView::list(const std::vector<std::string>& items)
         row->setSpacing(6);
         // Top-aligned, so the bullet stands by the item's first line and wraps stay under the text.
         row->addWidget(plainLabel(QStringLiteral("•"), TextStyle::callout, Tone::accent, false, box), 0, Qt::AlignTop);
-        row->addWidget(wrapping(item, TextStyle::callout, Tone::normal, false, box), 1, Qt::AlignTop);
+        row->addWidget(wrappingLabel(item, TextStyle::callout, Tone::normal, false, box), 1, Qt::AlignTop);
         stack->addLayout(row);
     }
     return box;

@@ -1,7 +1,7 @@
 #include "views/footer/EmailRow.h"
 
-#include "assistant/TextTrim.h"
 #include "store/SessionStore.h"
+#include "util/TextTrim.h"
 #include "views/look/ElidedLabel.h"
 #include "views/look/Symbols.h"
 #include "views/look/TextButton.h"

@@ -167,6 +167,14 @@ void makeSelectable(QLabel* label)
     new SelectOnPress(label);
 }
 
+QLabel* wrappingLabel(const std::string& text, TextStyle style, Tone tone, bool semibold, QWidget* parent)
+{
+    QLabel* label = plainLabel(qs(text), style, tone, semibold, parent);
+    label->setWordWrap(true);
+    makeSelectable(label);
+    return label;
+}
+
 QString qs(const std::string& text)
 {
     return QString::fromStdString(text);

@@ -61,6 +61,9 @@ QVBoxLayout* bareStack(QWidget* box, int spacing);
 // Lets the person select and copy a label's text.
 void makeSelectable(QLabel* label);
 
+// A plain label that wraps its words and whose text can be selected.
+QLabel* wrappingLabel(const std::string& text, TextStyle style, Tone tone, bool semibold, QWidget* parent);
+
 QString qs(const std::string& text);
 
 // A site text for a menu entry or button: "&" is shown, not taken as a shortcut mark.

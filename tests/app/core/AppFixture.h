@@ -22,6 +22,7 @@
 #include "support/FakeWebSocket.h"
 #include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,6 @@
 #include <vector>
 
 namespace norvex::test {
-
-inline const std::string kToken = "abcdefghijklmnopqrst";
 
 // The capture backends of one side, kept after the side that owned them is gone.
 struct SharedSystemCapture final : SystemCapture {

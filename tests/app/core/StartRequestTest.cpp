@@ -1,5 +1,6 @@
 #include "app/core/StartRequest.h"
 #include "support/FakeHttpClient.h"
+#include "support/TestToken.h"
 #include "util/Json.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,12 @@
 #include <QTimeZone>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeHttpClient;
 
 namespace {
 
 const std::string kOrigin = "https://app.norvex.example";
-const std::string kToken = "abcdefghijklmnopqrst";
 
 QDateTime mondayAfternoon()
 {

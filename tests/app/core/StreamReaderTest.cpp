@@ -3,6 +3,7 @@
 #include "support/FakeSite.h"
 #include "support/FakeSiteSessionStore.h"
 #include "support/TestCertificates.h"
+#include "support/TestToken.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,9 @@
 
 using namespace norvex::test;
 
-namespace {
+using norvex::test::kToken;
 
-constexpr const char* kToken = "abcdefghijklmnopqrst";
+namespace {
 
 struct ReaderRun {
     int exitCode = -1;
@@ -58,7 +59,8 @@ TEST(StreamReader, AGivenSessionPageIsFollowedOnItsSiteAndPrintsOneLineASecond)
                     "event: sync\ndata: {\"patchSeq\":0}\n\n"},
                    true));
 
-    const ReaderRun run = runReader({QString::fromStdString(site.origin() + "/r/" + kToken), kToken, "3"});
+    const ReaderRun run =
+        runReader({QString::fromStdString(site.origin() + "/r/" + kToken), QString::fromStdString(kToken), "3"});
 
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.lines.size(), 3u) << run.errors;
@@ -72,7 +74,7 @@ TEST(StreamReader, AGivenSessionPageIsFollowedOnItsSiteAndPrintsOneLineASecond)
 TEST(StreamReader, AnythingButAnHttpsUrlWithAHostEndsWithStatusTwo)
 {
     for (const char* url : {"http://127.0.0.1/r/x", "not a url", "https:///r/x", "ftp://example.com"}) {
-        const ReaderRun run = runReader({url, kToken, "1"});
+        const ReaderRun run = runReader({url, QString::fromStdString(kToken), "1"});
         EXPECT_EQ(run.exitCode, 2) << url;
         EXPECT_TRUE(run.lines.empty()) << url;
         EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << url << ": " << run.errors;

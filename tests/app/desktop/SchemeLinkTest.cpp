@@ -1,4 +1,5 @@
 #include "app/desktop/SchemeLink.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 
 #include <QUrl>
@@ -6,10 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace norvex;
+using norvex::test::kToken;
 
 namespace {
-
-const std::string kToken = "abcdefghijklmnopqrst";
 
 std::string linkTo(const std::string& page)
 {

@@ -23,7 +23,7 @@ StatusState recording()
     return state;
 }
 
-StatusState with(StatusState state, const std::function<void(StatusState&)>& change)
+StatusState withStatus(StatusState state, const std::function<void(StatusState&)>& change)
 {
     change(state);
     return state;
@@ -51,54 +51,54 @@ TEST(StatusLook, FollowsTheRecordingState)
         StatusLook expected;
     } cases[] = {
         {"idle", StatusState{}, look(S::mark, T::plain, "", kIdleTip, kIdleName)},
-        {"idle with a note", with({}, [](auto& s) { s.note = "The session ended: time limit."; }),
+        {"idle with a note", withStatus({}, [](auto& s) { s.note = "The session ended: time limit."; }),
          look(S::exclamationCircle, T::plain, "", std::string("The session ended: time limit.\n") + kIdleTip,
               kIdleName)},
-        {"starting", with({}, [](auto& s) { s.starting = true; }),
+        {"starting", withStatus({}, [](auto& s) { s.starting = true; }),
          look(S::ellipsisCircle, T::plain, "", "Starting a session…", kIdleName)},
-        {"starting while linked", with(recording(), [](auto& s) { s.starting = true; }),
+        {"starting while linked", withStatus(recording(), [](auto& s) { s.starting = true; }),
          look(S::ellipsisCircle, T::red, " 12:34", "Starting a session…", kRecordingName)},
         {"recording", recording(), look(S::recordCircleFill, T::red, " 12:34", recordingTip, kRecordingName)},
-        {"recording with a note", with(recording(), [](auto& s) { s.note = "A warning."; }),
+        {"recording with a note", withStatus(recording(), [](auto& s) { s.note = "A warning."; }),
          look(S::recordCircleFill, T::red, " 12:34", recordingTip + "\nA warning.", kRecordingName)},
-        {"call side only", with(recording(), [](auto& s) { s.microphoneRuns = false; }),
+        {"call side only", withStatus(recording(), [](auto& s) { s.microphoneRuns = false; }),
          look(S::recordCircleFill, T::red, " 12:34", "Recording the call only. Click to pause or stop.",
               kRecordingName)},
-        {"microphone only", with(recording(), [](auto& s) { s.callAudioRuns = false; }),
+        {"microphone only", withStatus(recording(), [](auto& s) { s.callAudioRuns = false; }),
          look(S::recordCircleFill, T::red, " 12:34", "Recording your microphone only. Click to pause or stop.",
               kRecordingName)},
-        {"warned", with(recording(), [](auto& s) { s.warned = true; }),
+        {"warned", withStatus(recording(), [](auto& s) { s.warned = true; }),
          look(S::recordCircleFill, T::orange, " 12:34", recordingTip, kRecordingName)},
-        {"paused", with(recording(), [](auto& s) { s.paused = true; }),
+        {"paused", withStatus(recording(), [](auto& s) { s.paused = true; }),
          look(S::pauseCircleFill, T::gray, " Paused", pausedTip, kPausedName)},
-        {"paused and silent", with(recording(), [](auto& s) { s.paused = s.micTrouble = true; }),
+        {"paused and silent", withStatus(recording(), [](auto& s) { s.paused = s.micTrouble = true; }),
          look(S::exclamationTriangleFill, T::gray, " Paused", pausedTip, kPausedName)},
-        {"silent", with(recording(), [](auto& s) { s.micTrouble = true; }),
+        {"silent", withStatus(recording(), [](auto& s) { s.micTrouble = true; }),
          look(S::exclamationTriangleFill, T::orange, " 12:34", silentTip, kRecordingName)},
-        {"the assistant through the meeting bot", with(recording(), [](auto& s) { s.sameCall = true; }),
+        {"the assistant through the meeting bot", withStatus(recording(), [](auto& s) { s.sameCall = true; }),
          look(S::recordCircleFill, T::red, " 12:34",
               "Recording the call and your microphone. Tavik is in this call through the meeting bot; right-click "
               "to stop recording on this Mac.",
               kRecordingName)},
-        {"finishing", with(recording(), [](auto& s) { s.finishCountdown = 7; }),
+        {"finishing", withStatus(recording(), [](auto& s) { s.finishCountdown = 7; }),
          look(S::recordCircleFill, T::red, " Finishing 7", recordingTip, kRecordingName, 7)},
         {"cancel window",
-         with(recording(),
-              [](auto& s) {
-                  s.countdown = 30;
-                  s.countdownApp = "Zoom";
-              }),
+         withStatus(recording(),
+                    [](auto& s) {
+                        s.countdown = 30;
+                        s.countdownApp = "Zoom";
+                    }),
          look(S::timer, T::plain, " 30", "Recording the Zoom call. Click within 30 s to cancel and delete it.",
               "norvex — recording; click to cancel and delete", 30)},
-        {"cancel window before the link", with({}, [](auto& s) { s.countdown = 3; }),
+        {"cancel window before the link", withStatus({}, [](auto& s) { s.countdown = 3; }),
          look(S::timer, T::plain, " 3", "Recording the  call. Click within 3 s to cancel and delete it.",
               "norvex — recording; click to cancel and delete", 3)},
         {"meeting bot question over the cancel window",
-         with({},
-              [](auto& s) {
-                  s.countdown = 20;
-                  s.botAsk = 15;
-              }),
+         withStatus({},
+                    [](auto& s) {
+                        s.countdown = 20;
+                        s.botAsk = 15;
+                    }),
          look(S::timer, T::plain, " 15",
               "Your meeting bot is already recording a call. Click within 15 s to record this one here too.",
               "norvex — your meeting bot is recording; click to record here too", 15)},

@@ -59,7 +59,7 @@ MenuState idle()
     return state;
 }
 
-MenuState with(MenuState state, const std::function<void(MenuState&)>& change)
+MenuState withMenu(MenuState state, const std::function<void(MenuState&)>& change)
 {
     change(state);
     return state;
@@ -151,7 +151,7 @@ TEST(StatusMenu, EverySectionInOrder)
 
 TEST(StatusMenu, SectionsFollowTheirState)
 {
-    const MenuState linked = with(idle(), [](MenuState& s) {
+    const MenuState linked = withMenu(idle(), [](MenuState& s) {
         s.linked = true;
         s.hasSession = true;
         s.elapsed = "0:42";
@@ -164,108 +164,111 @@ TEST(StatusMenu, SectionsFollowTheirState)
         Lines absent;
     } cases[] = {
         {"paused while filming",
-         with(linked,
-              [](MenuState& s) {
-                  s.paused = true;
-                  s.videoApp = "Zoom";
-              }),
+         withMenu(linked,
+                  [](MenuState& s) {
+                      s.paused = true;
+                      s.videoApp = "Zoom";
+                  }),
          {"(Paused)", "Resume recording"},
          {"(Recording video of Zoom)", "Pause"}},
-        {"microphone off", with(linked, [](MenuState& s) { s.micMuted = true; }), {"Turn the microphone back on"}, {}},
+        {"microphone off",
+         withMenu(linked, [](MenuState& s) { s.micMuted = true; }),
+         {"Turn the microphone back on"},
+         {}},
         {"bot in the same call, not removable",
-         with(linked, [](MenuState& s) { s.sameCall = true; }),
+         withMenu(linked, [](MenuState& s) { s.sameCall = true; }),
          {"(Tavik is in this call through the meeting bot. This Mac is also recording.)", "Stop recording on this Mac"},
          {"Remove Tavik from the call…", "(Tavik is leaving the call…)"}},
         {"bot leaving",
-         with(linked, [](MenuState& s) { s.removable = s.leaving = true; }),
+         withMenu(linked, [](MenuState& s) { s.removable = s.leaving = true; }),
          {"(Tavik is leaving the call…)"},
          {"Remove Tavik from the call…"}},
         {"assistant text only for the bot",
-         with(linked,
-              [](MenuState& s) {
-                  s.owned = true;
-                  s.tavikMode = "voice";
-                  s.tavikWhyBot = true;
-              }),
+         withMenu(linked,
+                  [](MenuState& s) {
+                      s.owned = true;
+                      s.tavikMode = "voice";
+                      s.tavikWhyBot = true;
+                  }),
          {"(Tavik: text only (the meeting bot speaks))"},
          {"[x] Tavik: voice"}},
         {"assistant outside the call",
-         with(linked,
-              [](MenuState& s) {
-                  s.owned = true;
-                  s.tavikMode = "voice";
-              }),
+         withMenu(linked,
+                  [](MenuState& s) {
+                      s.owned = true;
+                      s.tavikMode = "voice";
+                  }),
          {"[x] Tavik: voice", "[ ] Tavik: text only", "[ ] Tavik: paused"},
          {}},
         {"assistant of a session not owned",
-         with(linked, [](MenuState& s) { s.tavikMode = "voice"; }),
+         withMenu(linked, [](MenuState& s) { s.tavikMode = "voice"; }),
          {},
          {"[x] Tavik: voice"}},
         {"browser sessions only",
-         with(idle(), [](MenuState& s) { s.account = ""; }),
+         withMenu(idle(), [](MenuState& s) { s.account = ""; }),
          {"(Connected to your browser's sessions)", "Sign out"},
          {"Sign in…"}},
         {"active voice agent",
-         with(linked,
-              [](MenuState& s) {
-                  s.account = "a@b.c";
-                  s.voiceEnabled = true;
-                  s.activeVoiceAgent = "Scribe";
-                  s.voiceAgents = {{"1", "Scribe"}};
-                  s.canPlay = true;
-              }),
+         withMenu(linked,
+                  [](MenuState& s) {
+                      s.account = "a@b.c";
+                      s.voiceEnabled = true;
+                      s.activeVoiceAgent = "Scribe";
+                      s.voiceAgents = {{"1", "Scribe"}};
+                      s.canPlay = true;
+                  }),
          {"Remove voice agent (Scribe)", "Send norvex notes to a meeting…"},
          {"Add a voice agent to this session:"}},
         {"voice agents that cannot play",
-         with(linked,
-              [](MenuState& s) {
-                  s.account = "a@b.c";
-                  s.voiceEnabled = true;
-                  s.voiceAgents = {{"1", "Scribe"}};
-              }),
+         withMenu(linked,
+                  [](MenuState& s) {
+                      s.account = "a@b.c";
+                      s.voiceEnabled = true;
+                      s.voiceAgents = {{"1", "Scribe"}};
+                  }),
          {"Send norvex notes to a meeting…"},
          {"Add a voice agent to this session:"}},
         {"whiteboard only for an owned session with an account",
-         with(linked, [](MenuState& s) { s.owned = true; }),
+         withMenu(linked, [](MenuState& s) { s.owned = true; }),
          {"Show the session window"},
          {"Open the whiteboard in the browser"}},
         {"idle window shown",
-         with(idle(),
-              [](MenuState& s) {
-                  s.idleWindow = {true, true, false};
-              }),
+         withMenu(idle(),
+                  [](MenuState& s) {
+                      s.idleWindow = {true, true, false};
+                  }),
          {"Hide the norvex window", "Minimize window <Ctrl+M>"},
          {}},
         {"idle window shown as the bubble",
-         with(idle(),
-              [](MenuState& s) {
-                  s.idleWindow = {true, true, true};
-              }),
+         withMenu(idle(),
+                  [](MenuState& s) {
+                      s.idleWindow = {true, true, true};
+                  }),
          {"Hide the norvex window"},
          {"Minimize window <Ctrl+M>"}},
         {"session store without its window",
-         with(linked, [](MenuState& s) { s.sessionWindow = {}; }),
+         withMenu(linked, [](MenuState& s) { s.sessionWindow = {}; }),
          {"Open norvex window"},
          {"Show the session window"}},
         {"video wanted without key screens",
-         with(idle(),
-              [](MenuState& s) {
-                  s.keyScreens = false;
-                  s.videoWanted = true;
-                  s.screenRecordingAllowed = false;
-              }),
+         withMenu(idle(),
+                  [](MenuState& s) {
+                      s.keyScreens = false;
+                      s.videoWanted = true;
+                      s.screenRecordingAllowed = false;
+                  }),
          {"Video: needs Screen Recording permission…"},
          {}},
         {"neither key screens nor video",
-         with(idle(),
-              [](MenuState& s) {
-                  s.keyScreens = false;
-                  s.screenRecordingAllowed = false;
-              }),
+         withMenu(idle(),
+                  [](MenuState& s) {
+                      s.keyScreens = false;
+                      s.screenRecordingAllowed = false;
+                  }),
          {},
          {"Video: needs Screen Recording permission…", "Key screens: needs Screen Recording permission…"}},
         {"another cancel window",
-         with(idle(), [](MenuState& s) { s.cancelWindowSeconds = 45; }),
+         withMenu(idle(), [](MenuState& s) { s.cancelWindowSeconds = 45; }),
          {"> [x] Record calls automatically (45 s to cancel)"},
          {}},
     };

@@ -17,7 +17,7 @@ namespace {
 // One 1440 × 900 screen whose visible area starts at the origin.
 const ScreenLayout kLaptop{{{0, 0, 1440, 900}}, 0};
 const ScreenLayout kNoScreen{};
-const Frame kDefaultPanel{1044, 328, 380, 560};
+const Frame kDefaultPanelFrame{1044, 328, 380, 560};
 
 TEST(PanelGeometry, StartFrame)
 {
@@ -28,15 +28,15 @@ TEST(PanelGeometry, StartFrame)
         Frame expected;
     };
     const Case cases[] = {
-        {"nothing remembered", std::nullopt, kLaptop, kDefaultPanel},
+        {"nothing remembered", std::nullopt, kLaptop, kDefaultPanelFrame},
         {"remembered and on screen", Frame{100, 100, 400, 500}, kLaptop, {100, 100, 400, 500}},
         {"remembered, clamped into the visible area", Frame{1300, -50, 400, 500}, kLaptop, {1040, 0, 400, 500}},
-        {"300 wide is under the minimum", Frame{100, 100, 300, 500}, kLaptop, kDefaultPanel},
-        {"379 tall is under the minimum", Frame{100, 100, 400, 379}, kLaptop, kDefaultPanel},
-        {"off every screen", Frame{3000, 3000, 400, 500}, kLaptop, kDefaultPanel},
-        {"no screen: the fallback area", std::nullopt, kNoScreen, kDefaultPanel},
+        {"300 wide is under the minimum", Frame{100, 100, 300, 500}, kLaptop, kDefaultPanelFrame},
+        {"379 tall is under the minimum", Frame{100, 100, 400, 379}, kLaptop, kDefaultPanelFrame},
+        {"off every screen", Frame{3000, 3000, 400, 500}, kLaptop, kDefaultPanelFrame},
+        {"no screen: the fallback area", std::nullopt, kNoScreen, kDefaultPanelFrame},
         {"the main screen, not the first", std::nullopt, ScreenLayout{{{-1280, 0, 1280, 800}, {0, 0, 1440, 900}}, 1},
-         kDefaultPanel},
+         kDefaultPanelFrame},
     };
     for (const Case& c : cases) EXPECT_EQ(startFrame(c.remembered, c.screens), c.expected) << c.name;
 }
@@ -54,7 +54,7 @@ TEST(PanelGeometry, OnScreenNeedsMoreThan120By80)
         {{-5000, 100, 400, 500}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(onScreen(c.frame, kLaptop), c.expected) << c.frame.x << " " << c.frame.y;
-    EXPECT_FALSE(onScreen(kDefaultPanel, kNoScreen));
+    EXPECT_FALSE(onScreen(kDefaultPanelFrame, kNoScreen));
 }
 
 TEST(PanelGeometry, Clamped)
@@ -79,10 +79,10 @@ TEST(PanelGeometry, Clamped)
 
 TEST(PanelGeometry, WideningKeepsTheTopRightCornerAndComesBackExactly)
 {
-    const Frame wide = widenedFrame(kDefaultPanel, kLaptop.visible[0]);
+    const Frame wide = widenedFrame(kDefaultPanelFrame, kLaptop.visible[0]);
     EXPECT_EQ(wide, (Frame{704, 168, 720, 720}));
-    EXPECT_EQ(wide.maxX(), kDefaultPanel.maxX());
-    EXPECT_EQ(wide.maxY(), kDefaultPanel.maxY());
+    EXPECT_EQ(wide.maxX(), kDefaultPanelFrame.maxX());
+    EXPECT_EQ(wide.maxY(), kDefaultPanelFrame.maxY());
     // A small screen caps it 12 pt from each edge.
     EXPECT_EQ(widenedFrame({400, 100, 380, 560}, {0, 0, 700, 600}), (Frame{12, 12, 676, 576}));
 }
@@ -95,23 +95,23 @@ TEST(PanelGeometry, DisplayPanelsCascadeLeftOfThePanel)
         double top;
     };
     for (const Case& c : {Case{0, 612, 888}, Case{1, 588, 860}, Case{2, 564, 832}}) {
-        const Frame frame = displayStartFrame(std::nullopt, kDefaultPanel, c.index, kLaptop);
+        const Frame frame = displayStartFrame(std::nullopt, kDefaultPanelFrame, c.index, kLaptop);
         EXPECT_EQ(frame, (Frame{c.x, c.top - 480, 420, 480})) << c.index;
     }
     // A remembered frame wins while it is big enough and on screen.
-    EXPECT_EQ(displayStartFrame(Frame{10, 10, 300, 260}, kDefaultPanel, 2, kLaptop), (Frame{10, 10, 300, 260}));
-    EXPECT_EQ(displayStartFrame(Frame{10, 10, 299, 260}, kDefaultPanel, 0, kLaptop).x, 612);
+    EXPECT_EQ(displayStartFrame(Frame{10, 10, 300, 260}, kDefaultPanelFrame, 2, kLaptop), (Frame{10, 10, 300, 260}));
+    EXPECT_EQ(displayStartFrame(Frame{10, 10, 299, 260}, kDefaultPanelFrame, 0, kLaptop).x, 612);
 }
 
 TEST(PanelGeometry, BubbleOrigin)
 {
     const Frame corner{1424 - 52, 888 - 52, 52, 52};
-    EXPECT_EQ(miniFrame(std::nullopt, kDefaultPanel, kLaptop), corner);
-    EXPECT_EQ(miniFrame(Point{20, 30}, kDefaultPanel, kLaptop), (Frame{20, 30, 52, 52}));
+    EXPECT_EQ(miniFrame(std::nullopt, kDefaultPanelFrame, kLaptop), corner);
+    EXPECT_EQ(miniFrame(Point{20, 30}, kDefaultPanelFrame, kLaptop), (Frame{20, 30, 52, 52}));
     // Half off the screen still touches it.
-    EXPECT_EQ(miniFrame(Point{-26, 30}, kDefaultPanel, kLaptop), (Frame{-26, 30, 52, 52}));
+    EXPECT_EQ(miniFrame(Point{-26, 30}, kDefaultPanelFrame, kLaptop), (Frame{-26, 30, 52, 52}));
     // Stranded on a screen that was removed.
-    EXPECT_EQ(miniFrame(Point{-1000, 30}, kDefaultPanel, kLaptop), corner);
+    EXPECT_EQ(miniFrame(Point{-1000, 30}, kDefaultPanelFrame, kLaptop), corner);
 }
 
 TEST(PanelGeometry, TheWindowsScreen)

@@ -10,14 +10,14 @@ namespace norvex::test {
 namespace {
 
 // Where the panel starts on a 1280 × 800 screen: 16 from the right, 12 from the top.
-const QRect kDefaultPanel(884, 12, 380, 560);
+const QRect kDefaultPanelOnScreen(884, 12, 380, 560);
 
 TEST_F(RealWindows, ThePanelOpensAtItsDefaultPlaceAboveOthersOnEveryDesktop)
 {
     auto& windows = open(store);
     windows.show(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.panel()));
-    EXPECT_TRUE(frameBecomes(windows.panel(), kDefaultPanel)) << windows.panel()->frameGeometry().x();
+    EXPECT_TRUE(frameBecomes(windows.panel(), kDefaultPanelOnScreen)) << windows.panel()->frameGeometry().x();
     EXPECT_EQ(windows.panel()->windowTitle(), "norvex");
 
     windows.setMinimized(true);
@@ -53,7 +53,7 @@ TEST_F(RealWindows, MinimizingFadesToTheBubbleAndHidesThePanelAfterTheFade)
 
     // The bubble sits in the panel's top-right corner.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.mini()));
-    EXPECT_TRUE(frameBecomes(windows.mini(), QRect(kDefaultPanel.right() + 1 - 52, 12, 52, 52)));
+    EXPECT_TRUE(frameBecomes(windows.mini(), QRect(kDefaultPanelOnScreen.right() + 1 - 52, 12, 52, 52)));
 }
 
 TEST_F(RealWindows, SwitchingBackWithinTheFadeLeavesExactlyOneWindow)
@@ -131,13 +131,13 @@ TEST_F(RealWindows, ADragIsRememberedOnceWideningAndRestoringNever)
     auto& windows = open(store);
     windows.show(false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.panel()));
-    ASSERT_TRUE(frameBecomes(windows.panel(), kDefaultPanel));
+    ASSERT_TRUE(frameBecomes(windows.panel(), kDefaultPanelOnScreen));
     settle();
     advance(1000);
     windowDefaults->writes.clear();
 
     for (int step = 1; step <= 120; ++step) {
-        windows.panel()->move(kDefaultPanel.x() - step * 3, kDefaultPanel.y() + step);
+        windows.panel()->move(kDefaultPanelOnScreen.x() - step * 3, kDefaultPanelOnScreen.y() + step);
         QCoreApplication::processEvents();
     }
     settle();
@@ -176,14 +176,14 @@ TEST_F(RealWindows, MinimizingDuringAgentSetupLeavesIt)
     EXPECT_EQ(store->setupError(), "");
     EXPECT_FALSE(windows.expanded());
     EXPECT_TRUE(windows.isMini());
-    EXPECT_EQ(windows.panel()->frame(), kDefaultPanel);
+    EXPECT_EQ(windows.panel()->frame(), kDefaultPanelOnScreen);
 }
 
 TEST_F(RealWindows, AScreenThatShrinksClampsThePanel)
 {
     auto& windows = open(store);
     windows.show(false);
-    ASSERT_TRUE(frameBecomes(windows.panel(), kDefaultPanel));
+    ASSERT_TRUE(frameBecomes(windows.panel(), kDefaultPanelOnScreen));
     screens = [] { return ScreenLayout{{{0, 0, 800, 600}}, 0}; };
     windows.screensChanged();
     // Into 800 × 600 at the bottom left: x 420, y 40 up, which is 200 down in Qt on this screen.

@@ -9,26 +9,16 @@
 using namespace norvex;
 using namespace norvex::test;
 
-namespace {
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
-}  // namespace
-
 TEST(DesktopEntryNames, NamesInstalledApplicationsAndNothingElse)
 {
     const std::string applications = testHome() + "/data/applications";
-    writeFile(applications + "/com.example.Meet.desktop",
-              "[Desktop Entry]\nType=Application\nName[de]=Treffen\nName=Meet Pro\nExec=meet\n"
-              "[Desktop Action New]\nName=New window\n");
-    writeFile(applications + "/com.example.Gone.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
-    writeFile(applications + "/com.example.Nameless.desktop", "[Desktop Entry]\nExec=x\n");
+    writeTextFile(applications + "/com.example.Meet.desktop",
+                  "[Desktop Entry]\nType=Application\nName[de]=Treffen\nName=Meet Pro\nExec=meet\n"
+                  "[Desktop Action New]\nName=New window\n");
+    writeTextFile(applications + "/com.example.Gone.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
+    writeTextFile(applications + "/com.example.Nameless.desktop", "[Desktop Entry]\nExec=x\n");
     // Outside the applications folder: an id must not reach it.
-    writeFile(testHome() + "/data/secret.desktop", "[Desktop Entry]\nName=Secret\n");
+    writeTextFile(testHome() + "/data/secret.desktop", "[Desktop Entry]\nName=Secret\n");
 
     const struct {
         std::string id;

@@ -19,12 +19,6 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
 struct LoginItemTest : ::testing::Test {
     std::string folder =
         test::testHome() + "/login-item/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -80,14 +74,14 @@ TEST_F(LoginItemTest, AnEntryIsOnUnlessItsOwnGroupHidesIt)
         {"[Desktop Entry]\nExec=x\n[Desktop Action quit]\nHidden=true\n", true},
     };
     for (const auto& c : cases) {
-        writeFile(path, c.text);
+        test::writeTextFile(path, c.text);
         EXPECT_EQ(item.enabled(), c.on) << c.text;
     }
 }
 
 TEST_F(LoginItemTest, AFolderThatCannotBeMadeIsReported)
 {
-    writeFile(folder + "/blocked", "a file where the folder should be");
+    test::writeTextFile(folder + "/blocked", "a file where the folder should be");
     XdgAutostartLoginItem blocked(folder + "/blocked/norvex-audio.desktop", "/usr/bin/norvex-audio");
     const auto failure = blocked.enable();
     ASSERT_TRUE(failure);

@@ -28,7 +28,7 @@ StatusLook recording(std::string title)
     return look;
 }
 
-bool near(QColor a, QColor b)
+bool nearOnTray(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
            std::abs(a.blue() - b.blue()) < 40;
@@ -64,7 +64,7 @@ TEST_F(StatusItemOnTray, TheTrayShowsTheTitleAboveTheTooltipAndTheTintedSymbol)
     EXPECT_EQ(tray->toolTip().value_or("?"), "1:05\nRecording the call and your microphone. Click to pause or stop.");
     const QImage icon = tray->icon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_TRUE(near(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(0xFF, 0x3B, 0x30)));
+    EXPECT_TRUE(nearOnTray(icon.pixelColor(icon.width() / 2, icon.height() / 2), QColor(0xFF, 0x3B, 0x30)));
 
     StatusLook countdown;
     countdown.symbol = StatusSymbol::timer;
@@ -76,7 +76,7 @@ TEST_F(StatusItemOnTray, TheTrayShowsTheTitleAboveTheTooltipAndTheTintedSymbol)
     const QImage badged = tray->icon();
     ASSERT_FALSE(badged.isNull());
     EXPECT_TRUE(
-        near(badged.pixelColor(badged.width() * 69 / 100, badged.height() * 94 / 100), QColor(0xFF, 0x3B, 0x30)))
+        nearOnTray(badged.pixelColor(badged.width() * 69 / 100, badged.height() * 94 / 100), QColor(0xFF, 0x3B, 0x30)))
         << "the seconds sit in a red badge";
 }
 

@@ -8,7 +8,7 @@ using namespace norvex;
 
 namespace {
 
-bool near(QColor a, QColor b)
+bool nearInPicture(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) < 30 && std::abs(a.green() - b.green()) < 30 &&
            std::abs(a.blue() - b.blue()) < 30;
@@ -34,7 +34,7 @@ TEST(StatusIconPainter, SymbolsTakeTheirTintAndPlainOnesThePalettesText)
         const QColor color = StatusIconPainter::colorOf(c.tint, dark);
         EXPECT_EQ(color, c.expected);
         const QImage image = painter.image(StatusSymbol::recordCircleFill, color, std::nullopt, 44);
-        EXPECT_TRUE(near(image.pixelColor(22, 22), c.expected)) << static_cast<int>(c.tint);
+        EXPECT_TRUE(nearInPicture(image.pixelColor(22, 22), c.expected)) << static_cast<int>(c.tint);
     }
 }
 
@@ -55,5 +55,5 @@ TEST(StatusIconPainter, EverySymbolDrawsSomethingAndTheBadgeSitsLowerRight)
     const QImage plain = painter.image(StatusSymbol::mark, black, std::nullopt, 44);
     const QImage badged = painter.image(StatusSymbol::mark, black, 9, 44);
     EXPECT_EQ(qAlpha(plain.pixel(40, 40)), 0);
-    EXPECT_TRUE(near(badged.pixelColor(40, 36), QColor(0xFF, 0x3B, 0x30)));
+    EXPECT_TRUE(nearInPicture(badged.pixelColor(40, 36), QColor(0xFF, 0x3B, 0x30)));
 }

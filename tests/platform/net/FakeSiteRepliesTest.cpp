@@ -7,6 +7,7 @@
 #include "store/records/TavikPrefs.h"
 #include "support/FakeSite.h"
 #include "support/FakeSiteSessionStore.h"
+#include "support/TestToken.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,11 @@
 #include <mutex>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 using Reply = FakeSite::Reply;
 
 namespace {
-
-const std::string kToken = "abcdefghijklmnopqrst";
 
 // Sends requests to the fake site through the real client and keeps the answers by label, in the
 // order they arrive.

@@ -5,6 +5,7 @@
 #include "support/FakeSite.h"
 #include "support/ScopedOrigin.h"
 #include "support/TestEnvironment.h"
+#include "support/TestToken.h"
 #include "util/ProcessConstants.h"
 #include "util/ThreadScheduler.h"
 
@@ -14,12 +15,11 @@
 #include <mutex>
 
 using namespace norvex;
+using norvex::test::kToken;
 using test::FakeSite;
 using Reply = FakeSite::Reply;
 
 namespace {
-
-const std::string kToken = "abcdefghijklmnopqrst";
 
 class QtHttpClientTest : public ::testing::Test {
 protected:

@@ -13,12 +13,12 @@ namespace norvex {
 namespace {
 
 const QString kService = "org.freedesktop.Notifications";
-const QString kPath = "/org/freedesktop/Notifications";
-const QString kInterface = "org.freedesktop.Notifications";
+const QString kNotificationsPath = "/org/freedesktop/Notifications";
+const QString kNotificationsInterface = "org.freedesktop.Notifications";
 
 QDBusMessage callOf(const QString& method)
 {
-    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    return QDBusMessage::createMethodCall(kService, kNotificationsPath, kNotificationsInterface, method);
 }
 
 }  // namespace
@@ -26,8 +26,9 @@ QDBusMessage callOf(const QString& method)
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QString appName, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), appName_(std::move(appName))
 {
-    bus_.connect(kService, kPath, kInterface, "ActionInvoked", this, SLOT(actionInvoked(uint, QString, QDBusMessage)));
-    bus_.connect(kService, kPath, kInterface, "NotificationClosed", this,
+    bus_.connect(kService, kNotificationsPath, kNotificationsInterface, "ActionInvoked", this,
+                 SLOT(actionInvoked(uint, QString, QDBusMessage)));
+    bus_.connect(kService, kNotificationsPath, kNotificationsInterface, "NotificationClosed", this,
                  SLOT(notificationClosed(uint, uint, QDBusMessage)));
     serverWatcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(serverWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { serverChanged(); });
@@ -35,9 +36,9 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QString 
 
 FreedesktopNotifications::~FreedesktopNotifications()
 {
-    bus_.disconnect(kService, kPath, kInterface, "ActionInvoked", this,
+    bus_.disconnect(kService, kNotificationsPath, kNotificationsInterface, "ActionInvoked", this,
                     SLOT(actionInvoked(uint, QString, QDBusMessage)));
-    bus_.disconnect(kService, kPath, kInterface, "NotificationClosed", this,
+    bus_.disconnect(kService, kNotificationsPath, kNotificationsInterface, "NotificationClosed", this,
                     SLOT(notificationClosed(uint, uint, QDBusMessage)));
 }
 

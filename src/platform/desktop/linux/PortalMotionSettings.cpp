@@ -8,10 +8,10 @@
 namespace norvex {
 
 namespace {
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.gnome.desktop.interface");
-const QString kKey = QStringLiteral("enable-animations");
+const QString kMotionKey = QStringLiteral("enable-animations");
 
 // The portal wraps its answer in one or two variants, depending on its version.
 QVariant unwrap(QVariant value)
@@ -27,15 +27,15 @@ PortalMotionSettings::PortalMotionSettings(QDBusConnection bus, QString service,
     : MotionSettings(parent), bus_(std::move(bus)), service_(std::move(service))
 {
     if (!bus_.isConnected()) return;
-    bus_.connect(service_, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+    bus_.connect(service_, kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QDBusMessage)));
     read(QStringLiteral("ReadOne"));
 }
 
 void PortalMotionSettings::read(const QString& method)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(service_, kPath, kInterface, method);
-    call << kGroup << kKey;
+    QDBusMessage call = QDBusMessage::createMethodCall(service_, kPortalPath, kPortalInterface, method);
+    call << kGroup << kMotionKey;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, method] {
         watcher->deleteLater();
@@ -53,7 +53,7 @@ void PortalMotionSettings::settingChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 3) return;
-    if (arguments[0].toString() == kGroup && arguments[1].toString() == kKey) take(arguments[2]);
+    if (arguments[0].toString() == kGroup && arguments[1].toString() == kMotionKey) take(arguments[2]);
 }
 
 void PortalMotionSettings::take(const QVariant& answer)

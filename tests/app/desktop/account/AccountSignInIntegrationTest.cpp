@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kKey = "integration-device-key-0123456789abcdefghijk";
+const std::string kBoundKey = "integration-device-key-0123456789abcdefghijk";
 const std::string kOldKey = "integration-old-default-key-0123456789abcde";
 
 // The real HTTP client, counting the account checks it answered.
@@ -141,7 +141,7 @@ protected:
         rig->keys->forget([&](bool ok) { gone = ok; });
         runEventsUntil([&] { return gone.has_value(); });
         const std::string added = log.added();
-        std::vector<std::string> keys = {kKey, kOldKey, "Bearer"};
+        std::vector<std::string> keys = {kBoundKey, kOldKey, "Bearer"};
         for (const std::string& page : rig->pages()) keys.push_back(page.substr(page.find('#') + 8));
         for (const std::string& key : keys) EXPECT_EQ(added.find(key), std::string::npos) << key << " in " << added;
         rig.reset();
@@ -202,7 +202,7 @@ struct SiteAnswer {
 
 TEST_F(AccountOnTheDesktop, EachAnswerOverTls)
 {
-    ASSERT_EQ(rig->storedAs(kKey), kKey);
+    ASSERT_EQ(rig->storedAs(kBoundKey), kBoundKey);
     const std::string before = "before@mail.example";
     const SiteAnswer answers[] = {
         {"200", FakeSite::Reply::json(R"({"email":"ann@mail.example","keepAudio":true})"), "ann@mail.example", true},
@@ -219,7 +219,7 @@ TEST_F(AccountOnTheDesktop, EachAnswerOverTls)
         site.respond("GET", "/api/device", [reply = row.reply](const FakeSite::Request&) { return reply; });
         rig->account->checkAccount();
         ASSERT_TRUE(rig->answersApplied(++sent));
-        EXPECT_EQ(checkKey(static_cast<size_t>(sent - 1)), "Bearer " + kKey);
+        EXPECT_EQ(checkKey(static_cast<size_t>(sent - 1)), "Bearer " + kBoundKey);
         EXPECT_EQ(rig->fields().account, row.account);
         EXPECT_EQ(rig->fields().keepAudio, row.keepAudio);
     }
@@ -227,7 +227,7 @@ TEST_F(AccountOnTheDesktop, EachAnswerOverTls)
 
 TEST_F(AccountOnTheDesktop, SigningOutDuringACheckDropsItsAnswer)
 {
-    ASSERT_EQ(rig->storedAs(kKey), kKey);
+    ASSERT_EQ(rig->storedAs(kBoundKey), kBoundKey);
     site.respond("GET", "/api/device", accountCheckReply);
     site.hold("GET", "/api/device");
     rig->account->checkAccount();

@@ -1,4 +1,4 @@
-#include "assistant/TextTrim.h"
+#include "util/TextTrim.h"
 
 #include <QString>
 
