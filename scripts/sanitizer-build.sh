@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 main_build=${1:?usage: sanitizer-build.sh <build folder> <target>...}
 shift
 build="$main_build-asan"
+# shellcheck disable=SC1091
+source "$root/scripts/sanitizer.env"
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

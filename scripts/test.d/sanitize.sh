@@ -6,11 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 main_build=${1:?usage: sanitize.sh <build folder>}
 
-# The test programs also run while building, to list their tests; leaks fail them there too.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0
-export LSAN_OPTIONS=suppressions=$root/scripts/test.d/leak-suppressions.txt:print_suppressions=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
+# shellcheck disable=SC1091
+source "$root/scripts/sanitizer.env"
 build=$(bash "$root/scripts/sanitizer-build.sh" "$main_build" norvex_unit_tests | tail -n 1)
 
 # Each unit-test program runs whole, in one process: starting a sanitized program costs more than
