@@ -130,6 +130,39 @@ TEST(DisplayCharts, SiteTextsShowLiterallyAndLoadNothing)
     }
 }
 
+TEST(DisplayCharts, ALineChartShowsItsWholeScale)
+{
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } cases[] = {
+        {"metres", {1.2, 4.4, 0.9}},
+        {"thousands", {1200, 25000, 18000}},
+        {"below zero", {-0.25, 0.5, 0.75}},
+    };
+    for (const auto& c : cases) {
+        // Two series, so the legend takes its share of the chart's fixed height.
+        std::vector<norvex::Display::Series> tides{{"Predicted", {}}, {"Observed", {}}};
+        for (auto& tide : tides)
+            for (double value : c.values)
+                tide.points.push_back(
+                    {"x" + std::to_string(tide.points.size()), value * (tide.name == "Observed" ? 0.9 : 1)});
+        LineChart chart(tides);
+        int numbers = 0;
+        for (QGraphicsTextItem* label : drawnTexts(chart, 420)) {
+            const QString text = label->toPlainText();
+            if (text.startsWith('x') || text == "Predicted" || text == "Observed") continue;
+            bool isNumber = false;
+            text.toDouble(&isNumber);
+            EXPECT_TRUE(isNumber) << c.name << ": " << text.toStdString();
+            numbers += isNumber;
+            const QRect place = chart.mapFromScene(label->sceneBoundingRect()).boundingRect();
+            EXPECT_GE(place.left(), 0) << c.name << ": " << text.toStdString() << " is cut by the window's edge";
+        }
+        EXPECT_GE(numbers, 3) << c.name;
+    }
+}
+
 TEST(DisplayView, LoadsShowsEveryKindAndStepsThroughRevisions)
 {
     DisplayFixture f;

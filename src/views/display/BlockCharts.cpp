@@ -230,6 +230,8 @@ LineChart::LineChart(const std::vector<Display::Series>& series, QWidget* parent
     yAxis->setRange(low, high);
     yAxis->applyNiceNumbers();
     yAxis->setLabelFormat(QStringLiteral("%g"));
+    // In the chart's fixed height the value labels stand close together; Qt Charts would cut each to "…".
+    yAxis->setTruncateLabels(false);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     for (const auto& one : series) {
