@@ -114,7 +114,9 @@ void VideoUpload::start(const Try& attempt)
                        {"Content-Type", "video/mp4"},
                        {"X-Media-Started-At", std::to_string(attempt.startedAt)}};
     request.bodyFile = attempt.file;
+    // A large file on a slow line takes minutes; only a stalled upload fails.
     request.timeout = kIdleTimeout;
+    request.timeoutWhileIdle = true;
     const double sizeMegabytes = megabytes(attempt.file);
     deps_.http->send(std::move(request), [self = shared_from_this(), attempt, sizeMegabytes](HttpResult result) {
         self->answered(result, attempt, sizeMegabytes);

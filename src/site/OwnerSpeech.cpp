@@ -11,7 +11,7 @@ constexpr double kTimeoutSeconds = 10;
 }  // namespace
 
 OwnerSpeech::OwnerSpeech(SessionAPI api, std::string name, std::shared_ptr<Scheduler> queue)
-    : name_(std::move(name)), api_(std::move(api)), queue_(std::move(queue))
+    : name_(std::move(name)), api_(std::move(api).onRecordingLane()), queue_(std::move(queue))
 {
 }
 

@@ -37,6 +37,7 @@ void SessionAPI::call(const std::string& method, const std::string& path, const 
     request.method = method;
     request.url = address;
     request.timeout = std::chrono::milliseconds(static_cast<long long>(std::llround(timeoutSeconds * 1000)));
+    request.lane = lane;
     request.headers.emplace_back("Accept", "application/json");
 
     if (body) {

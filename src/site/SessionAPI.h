@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/net/HttpClient.h"
 #include "site/ApiError.h"
 #include "util/Json.h"
 #include "util/Scheduler.h"
@@ -25,6 +26,15 @@ struct SessionAPI {
     std::string token;                 // callers put it into their paths
     std::optional<std::string> claim;  // while no account owns the session
     std::shared_ptr<SiteConnection> connection;
+    HttpLane lane = HttpLane::shared;
+
+    // The same on the connections of the requests a running recording depends on.
+    SessionAPI onRecordingLane() const
+    {
+        SessionAPI api = *this;
+        api.lane = HttpLane::recording;
+        return api;
+    }
 
     using Done = std::function<void(ApiResult)>;
 

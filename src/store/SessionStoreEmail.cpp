@@ -12,8 +12,8 @@ void SessionStore::setEmail(const std::string& text)
     email_.busy = true;
     email_.message.clear();
     if (changed) Q_EMIT emailChanged();
-    send(Hold::strong, api(), "POST", "/api/live/" + window_.info.token + "/notify", Json::Value{{"email", address}},
-         kTimeoutSeconds, [address](SessionStore& store, ApiResult result) {
+    send(Hold::strong, api().onRecordingLane(), "POST", "/api/live/" + window_.info.token + "/notify",
+         Json::Value{{"email", address}}, kTimeoutSeconds, [address](SessionStore& store, ApiResult result) {
              EmailState next = store.email_;
              if (!result.ok()) {
                  next.message = failureText(result);
@@ -30,8 +30,8 @@ void SessionStore::setEmail(const std::string& text)
 
 void SessionStore::setEmailQuietly(const std::string& address)
 {
-    send(Hold::strong, api(), "POST", "/api/live/" + window_.info.token + "/notify", Json::Value{{"email", address}},
-         kTimeoutSeconds, [address](SessionStore& store, ApiResult result) {
+    send(Hold::strong, api().onRecordingLane(), "POST", "/api/live/" + window_.info.token + "/notify",
+         Json::Value{{"email", address}}, kTimeoutSeconds, [address](SessionStore& store, ApiResult result) {
              // A change the person made meanwhile stands.
              if (result.ok() && !store.email_.touched)
                  store.assign(store.email_.saved, std::optional<std::string>(address), &SessionStore::emailChanged);
@@ -43,8 +43,8 @@ void SessionStore::saveToAccount()
     const SessionInfo& info = window_.info;
     if (!window_.account || !info.claim || info.owned || email_.saving) return;
     assign(email_.saving, true, &SessionStore::emailChanged);
-    send(Hold::strong, api(), "POST", "/api/live/" + info.token + "/save", Json::Value::object(), kTimeoutSeconds,
-         [](SessionStore& store, ApiResult result) {
+    send(Hold::strong, api().onRecordingLane(), "POST", "/api/live/" + info.token + "/save", Json::Value::object(),
+         kTimeoutSeconds, [](SessionStore& store, ApiResult result) {
              if (!result.ok()) {
                  store.flash(failureText(result));
                  store.assign(store.email_.saving, false, &SessionStore::emailChanged);

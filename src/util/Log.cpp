@@ -12,9 +12,22 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace norvex {
+
+namespace {
+
+// Said once per kind, under the write lock, so a run whose whole result goes to the log does not
+// end without a word, and a full disk does not flood standard error.
+void tellLogFails(const std::string& path, int error, bool& told)
+{
+    if (!told) std::fprintf(stderr, "norvex-audio: cannot write the log %s: %s\n", path.c_str(), std::strerror(error));
+    told = true;
+}
+
+}  // namespace
 
 std::string logFilePath()
 {
@@ -54,13 +67,11 @@ void log(std::string_view message)
         std::lock_guard<std::mutex> guard(writeLock);
         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) {
-            // Said once, so a run whose whole result goes to the log does not end without a word.
-            static bool told = false;
-            if (!told)
-                std::fprintf(stderr, "norvex-audio: cannot write the log %s: %s\n", path.c_str(), std::strerror(errno));
-            told = true;
+            static bool toldOpen = false;
+            tellLogFails(path, errno, toldOpen);
             return;
         }
+        const off_t before = ::lseek(fd, 0, SEEK_END);
         const char* data = line.data();
         size_t left = line.size();
         while (left > 0) {
@@ -68,6 +79,18 @@ void log(std::string_view message)
             if (written <= 0) break;
             data += written;
             left -= static_cast<size_t>(written);
+        }
+        if (left > 0) {
+            const int error = errno;
+            // A line cut short (a full disk) would run into the next one: take back what went in,
+            // unless someone else wrote after it.
+            struct stat grown {};
+            const auto wrote = static_cast<off_t>(line.size() - left);
+            if (before >= 0 && wrote > 0 && ::fstat(fd, &grown) == 0 && grown.st_size == before + wrote) {
+                [[maybe_unused]] const int trimmed = ::ftruncate(fd, before);
+            }
+            static bool toldWrite = false;
+            tellLogFails(path, error, toldWrite);
         }
         ::close(fd);
     } catch (...) {

@@ -6,9 +6,9 @@
 namespace norvex {
 
 // Appends "<UTC time to the second>Z <message>\n" to the log file, the message on one line: line
-// breaks in it become blanks. Never fails towards the caller (a log file that cannot be opened is
-// reported once on standard error); callable from any thread, and lines from overlapping calls land
-// whole.
+// breaks in it become blanks. Never fails towards the caller (a log file that cannot be opened or
+// written is reported once on standard error, and a line cut short is taken back); callable from any
+// thread, and lines from overlapping calls land whole.
 void log(std::string_view message);
 
 // $XDG_STATE_HOME/norvex-audio.log, with ~/.local/state when the variable is unset.

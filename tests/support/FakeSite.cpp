@@ -50,6 +50,14 @@ FakeSite::Reply FakeSite::Reply::failing(Fault fault)
     return reply;
 }
 
+FakeSite::Reply FakeSite::Reply::trickling(std::string body, std::chrono::milliseconds everyByte)
+{
+    Reply reply = json(std::move(body));
+    reply.fault = Fault::trickle;
+    reply.chunkGap = everyByte;
+    return reply;
+}
+
 FakeSite::Reply FakeSite::Reply::events(std::vector<std::string> chunks, bool keepOpen)
 {
     Reply reply;

@@ -35,6 +35,7 @@ public:
         stall,        // read the request, never answer
         drop,         // close the connection without an answer
         dropMidBody,  // send the head and half the body, then close
+        trickle,      // send the head, then the body a byte at a time, `chunkGap` apart
     };
 
     struct Reply {
@@ -56,6 +57,8 @@ public:
         static Reply text(int status, std::string body, std::string contentType = "text/plain");
         static Reply file(std::string bytes, std::string contentType);
         static Reply failing(Fault fault);
+        // A JSON answer that takes its time: a byte every `everyByte`, so it never stands still long.
+        static Reply trickling(std::string body, std::chrono::milliseconds everyByte);
         static Reply events(std::vector<std::string> chunks, bool keepOpen = false);
         // The same bytes written one at a time.
         static Reply eventsByteByByte(const std::string& bytes, bool keepOpen = false);

@@ -229,6 +229,9 @@ void FakeSiteServer::send(QSslSocket* socket, const std::string& target, const F
             socket->flush();
             socket->disconnectFromHost();
             return;
+        case FakeSite::Fault::trickle:
+            trickle(socket, head(reply, true) + QByteArray::fromStdString(reply.body), 0, reply.chunkGap);
+            return;
         case FakeSite::Fault::none:
             break;
     }
@@ -275,6 +278,24 @@ void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::s
                        [this, socket, chunks = std::move(chunks), next, keepOpen, target, gap]() mutable {
                            writeChunks(socket, std::move(chunks), next + 1, keepOpen, std::move(target), gap);
                        });
+}
+
+void FakeSiteServer::trickle(QPointer<QSslSocket> socket, QByteArray answer, qsizetype next,
+                             std::chrono::milliseconds gap)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) return;
+    if (next >= answer.size()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    // The head at once, the body byte by byte.
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
+    const qsizetype count = next == 0 ? headEnd : 1;
+    socket->write(answer.mid(next, count));
+    socket->flush();
+    QTimer::singleShot(gap, socket, [this, socket, answer = std::move(answer), next = next + count, gap]() mutable {
+        trickle(socket, std::move(answer), next, gap);
+    });
 }
 
 void FakeSiteServer::push(const std::string& target, const std::string& bytes)

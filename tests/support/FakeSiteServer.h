@@ -61,6 +61,8 @@ private:
     void answer(QSslSocket* socket, const FakeSite::Request& request);
     void send(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
+    // Writes `answer` from `next` on: the head, then a byte every `gap`, then closes.
+    void trickle(QPointer<QSslSocket> socket, QByteArray answer, qsizetype next, std::chrono::milliseconds gap);
     void writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next, bool keepOpen,
                      std::string target, std::chrono::milliseconds gap);
     void acceptWebSocket();

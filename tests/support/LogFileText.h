@@ -8,13 +8,19 @@
 
 namespace norvex::test {
 
-// Everything the log file holds so far.
-inline std::string logFileText()
+// Everything the file at `path` holds; empty when there is none.
+inline std::string fileText(const std::string& path)
 {
-    std::ifstream file(logFilePath());
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Everything the log file holds so far.
+inline std::string logFileText()
+{
+    return fileText(logFilePath());
 }
 
 // What the log gained since this object was made.

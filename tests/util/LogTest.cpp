@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/LogFileText.h"
 #include "support/TestEnvironment.h"
 #include "util/Failure.h"
@@ -66,6 +67,29 @@ TEST_F(LogTest, ALogThatCannotBeOpenedIsReportedOnceOnStandardError)
     // One line: the path and the system's reason, in whatever language it speaks.
     EXPECT_TRUE(said.starts_with("norvex-audio: cannot write the log " + blocked + "/norvex-audio.log: ")) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST_F(LogTest, AFullDiskTakesBackALineCutShortAndIsReportedOnce)
+{
+    log("recorder: started");
+    const std::string before = test::logFileText();
+    std::string said;
+    // Room for part of the next line only.
+    const int status = test::runWithFileSizeLimit(
+        off_t(before.size()) + 30,
+        [] {
+            log("video: " + std::string(200, 'x'));
+            log("video: " + std::string(200, 'y'));
+            return 0;
+        },
+        &said);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(test::logFileText(), before);
+    EXPECT_TRUE(said.starts_with("norvex-audio: cannot write the log " + logFilePath() + ": ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    log("recorder: room again");
+    EXPECT_TRUE(test::logFileText().ends_with("Z recorder: room again\n"));
 }
 
 TEST_F(LogTest, ConcurrentWritersLandWholeLines)

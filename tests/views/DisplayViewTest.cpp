@@ -7,10 +7,19 @@
 #include "views/display/ImageBlock.h"
 #include "views/look/Symbols.h"
 
+#include <QCoreApplication>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace norvex;
 using test::ViewsFixture;
@@ -40,7 +49,119 @@ struct DisplayFixture : ViewsFixture {
     static HttpResponse json(const Json::Value& document) { return {200, Json::compact(document)}; }
 };
 
+// Ends the program with a message when the guarded step outlives `limit`: a chart that reads
+// /dev/zero as a picture never returns and grows without end, and must not hang the suite.
+class HangGuard {
+public:
+    HangGuard(std::chrono::seconds limit, std::string step)
+        : watcher_([this, limit, step = std::move(step)] {
+              std::unique_lock lock(mutex_);
+              if (released_.wait_for(lock, limit, [this] { return done_; })) return;
+              std::fprintf(stderr, "%s did not end within %lld s\n", step.c_str(), (long long)limit.count());
+              std::_Exit(3);
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        released_.notify_one();
+        watcher_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+    std::thread watcher_;
+};
+
+// The texts of the chart's scene (axis labels, legend names) once it is laid out `width` wide and drawn.
+std::vector<QGraphicsTextItem*> drawnTexts(QChartView& chart, int width)
+{
+    chart.resize(width, chart.height());
+    chart.show();
+    QCoreApplication::processEvents();
+    chart.grab();
+    std::vector<QGraphicsTextItem*> texts;
+    for (QGraphicsItem* item : chart.scene()->items())
+        if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && !text->toPlainText().isEmpty())
+            texts.push_back(text);
+    return texts;
+}
+
+// The same as a reader sees them.
+std::multiset<QString> shownTexts(QChartView& chart)
+{
+    std::multiset<QString> texts;
+    for (QGraphicsTextItem* item : drawnTexts(chart, 420)) texts.insert(item->toPlainText());
+    return texts;
+}
+
 }  // namespace
+
+TEST(DisplayCharts, SiteTextsShowLiterallyAndLoadNothing)
+{
+    const std::string texts[] = {R"(<img src="/dev/zero">)", "<b>B</b>", "&amp;"};
+    std::vector<norvex::Display::Bar> bars;
+    std::vector<norvex::Display::Series> series;
+    for (const std::string& text : texts) {
+        bars.push_back({text, 2});
+        series.push_back({text, {}});
+        for (const std::string& x : texts) series.back().points.push_back({x, double(series.size())});
+    }
+    std::multiset<QString> barTexts;
+    std::multiset<QString> lineTexts;
+    {
+        const HangGuard guard(std::chrono::seconds(20), "drawing charts with markup in their labels");
+        BarsChart barsChart(bars, "min");
+        LineChart lineChart(series);
+        barTexts = shownTexts(barsChart);
+        lineTexts = shownTexts(lineChart);
+    }
+    for (const std::string& text : texts) {
+        const QString literal = QString::fromStdString(text);
+        EXPECT_EQ(barTexts.count(literal), 1u) << text << ": a bar label";
+        // Once on the x axis, once in the legend.
+        EXPECT_EQ(lineTexts.count(literal), 2u) << text << ": a line label and a series name";
+    }
+}
+
+TEST(DisplayCharts, ALineChartShowsItsWholeScale)
+{
+    const struct {
+        const char* name;
+        std::vector<double> values;
+    } cases[] = {
+        {"metres", {1.2, 4.4, 0.9}},
+        {"thousands", {1200, 25000, 18000}},
+        {"below zero", {-0.25, 0.5, 0.75}},
+    };
+    for (const auto& c : cases) {
+        // Two series, so the legend takes its share of the chart's fixed height.
+        std::vector<norvex::Display::Series> tides{{"Predicted", {}}, {"Observed", {}}};
+        for (auto& tide : tides)
+            for (double value : c.values)
+                tide.points.push_back(
+                    {"x" + std::to_string(tide.points.size()), value * (tide.name == "Observed" ? 0.9 : 1)});
+        LineChart chart(tides);
+        int numbers = 0;
+        for (QGraphicsTextItem* label : drawnTexts(chart, 420)) {
+            const QString text = label->toPlainText();
+            if (text.startsWith('x') || text == "Predicted" || text == "Observed") continue;
+            bool isNumber = false;
+            text.toDouble(&isNumber);
+            EXPECT_TRUE(isNumber) << c.name << ": " << text.toStdString();
+            numbers += isNumber;
+            const QRect place = chart.mapFromScene(label->sceneBoundingRect()).boundingRect();
+            EXPECT_GE(place.left(), 0) << c.name << ": " << text.toStdString() << " is cut by the window's edge";
+        }
+        EXPECT_GE(numbers, 3) << c.name;
+    }
+}
 
 TEST(DisplayView, LoadsShowsEveryKindAndStepsThroughRevisions)
 {

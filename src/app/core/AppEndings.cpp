@@ -176,7 +176,7 @@ void App::finishDiscard(const std::shared_ptr<SessionLink>& link, const std::opt
 void App::discardRemote(const std::string& site, const std::string& token, const std::optional<std::string>& claim,
                         std::function<void(const std::optional<std::string>&)> done)
 {
-    const SessionAPI api{site, token, claim, deps_.site};
+    const SessionAPI api = SessionAPI{site, token, claim, deps_.site}.onRecordingLane();
     api.call("POST", "/api/live/" + token + "/discard", Json::Value::object(), kDiscardTimeoutSeconds, deps_.main,
              [token, done = std::move(done)](ApiResult result) {
                  if (countsAsDeleted(result)) {

@@ -23,13 +23,13 @@ std::string startTitle(const std::string& label, const QDateTime& localNow, cons
 }
 
 HttpRequest startRequest(const std::string& origin, const std::string& label, bool automatic,
-                         const std::optional<std::string>& deviceKey, const QDateTime& localNow,
-                         const QLocale& locale)
+                         const std::optional<std::string>& deviceKey, const QDateTime& localNow, const QLocale& locale)
 {
     HttpRequest request;
     request.method = "POST";
     request.url = origin + "/api/live/start";
     request.timeout = kStartTimeout;
+    request.lane = HttpLane::recording;
     request.headers = {{"Accept", "application/json"}, {"Content-Type", "application/json"}};
     if (deviceKey) request.headers.emplace_back("Authorization", "Bearer " + *deviceKey);
     request.headers.emplace_back("X-Norvex-Claim", "1");
@@ -82,8 +82,8 @@ StartReply readStartReply(const HttpResult& reply, const std::string& askedOrigi
     if (answer.status == kCreated && readable) {
         const Json::Value* url = Json::at(*object, "url");
         if (!url || !url->is_string()) return read;
-        const QUrl page = QUrl(QString::fromStdString(askedOrigin))
-                              .resolved(QUrl(QString::fromStdString(url->get<std::string>())));
+        const QUrl page =
+            QUrl(QString::fromStdString(askedOrigin)).resolved(QUrl(QString::fromStdString(url->get<std::string>())));
         if (!page.isValid() || page.isRelative()) return read;
         read.kind = StartReply::Kind::created;
         read.page = page.toString(QUrl::FullyEncoded).toStdString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,13 @@
 
 namespace norvex {
 
+// The connections a request may take. Polls, downloads and uploads share theirs; the requests a
+// running recording depends on have their own, so slow answers to the others never hold them back.
+enum class HttpLane { shared, recording };
+
+// The longest answer a request takes unless it says otherwise: a JSON answer is far smaller.
+inline constexpr std::size_t kMaxAnswerBytes = 16 * 1024 * 1024;
+
 struct HttpRequest {
     std::string method = "GET";
     std::string url;
@@ -18,7 +26,13 @@ struct HttpRequest {
     // A file whose bytes are the body, read as they are sent, so a large file never sits in
     // memory. Used instead of `body`; a file that cannot be opened fails the request.
     std::optional<std::string> bodyFile;
+    // The deadline of the whole request, from connecting to the answer's last byte.
     std::chrono::milliseconds timeout{30000};
+    // Counts the time-out only while nothing moves instead, for a long upload of a large file.
+    bool timeoutWhileIdle = false;
+    // A longer answer (announced or arriving) ends the request as a failure.
+    std::size_t maxAnswerBytes = kMaxAnswerBytes;
+    HttpLane lane = HttpLane::shared;
 };
 
 // An HTTP answer of any status, with its body bytes exactly as received.
@@ -27,7 +41,8 @@ struct HttpResponse {
     std::string body;
 };
 
-// A failure below HTTP: no connection, time-out, cancellation, TLS, or an unsendable request.
+// A failure below HTTP: no connection, time-out, cancellation, TLS, an answer over its bound, or an
+// unsendable request.
 struct TransportError {
     std::string description;
     bool timedOut = false;

@@ -23,6 +23,13 @@ using namespace ViewStyle;
 
 namespace {
 
+// Qt Charts reads axis labels and legend names as HTML: site text goes in escaped, or a label
+// such as <img src=...> would load a local file.
+QString chartText(const std::string& siteText)
+{
+    return QString::fromStdString(siteText).toHtmlEscaped();
+}
+
 // Category axes need distinct, non-empty names; invisible marks tell repeated labels apart.
 QStringList distinctLabels(const std::vector<QString>& labels)
 {
@@ -95,7 +102,7 @@ BarsChart::BarsChart(std::vector<Display::Bar> bars, std::string unit, QWidget* 
     std::vector<QString> labels;
     for (auto bar = bars_.rbegin(); bar != bars_.rend(); ++bar) {
         *set << bar->value;
-        labels.push_back(QString::fromStdString(bar->label));
+        labels.push_back(chartText(bar->label));
     }
     series->append(set);
     series->setBarWidth(0.7);
@@ -200,7 +207,7 @@ LineChart::LineChart(const std::vector<Display::Series>& series, QWidget* parent
     xAxis->setTruncateLabels(false);
     std::vector<QString> labels;
     const auto labelled = BlockLook::labelledCategories(categories.size());
-    for (size_t index : labelled) labels.push_back(QString::fromStdString(categories[index]));
+    for (size_t index : labelled) labels.push_back(chartText(categories[index]));
     const QStringList names = distinctLabels(labels);
     for (size_t i = 0; i < labelled.size(); ++i) xAxis->append(names[int(i)], double(labelled[i]));
     xAxis->setRange(0, std::max<double>(1, double(categories.size()) - 1));
@@ -223,11 +230,13 @@ LineChart::LineChart(const std::vector<Display::Series>& series, QWidget* parent
     yAxis->setRange(low, high);
     yAxis->applyNiceNumbers();
     yAxis->setLabelFormat(QStringLiteral("%g"));
+    // In the chart's fixed height the value labels stand close together; Qt Charts would cut each to "…".
+    yAxis->setTruncateLabels(false);
     chart->addAxis(yAxis, Qt::AlignLeft);
 
     for (const auto& one : series) {
         auto* line = new QLineSeries(chart);
-        line->setName(QString::fromStdString(one.name));
+        line->setName(chartText(one.name));
         for (const auto& point : one.points) line->append(double(position[point.x]), point.y);
         chart->addSeries(line);
         line->attachAxis(xAxis);

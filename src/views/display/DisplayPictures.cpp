@@ -56,7 +56,7 @@ void DisplayPictures::fetch(const QUrl& url, Done done)
         state->waiting.erase(key);
         for (auto& callback : callbacks) callback(picture);
     };
-    if (!plainGet(*state_->http, key.toStdString(), kTimeout, state_->main, answered)) {
+    if (!plainGet(*state_->http, key.toStdString(), kTimeout, state_->main, answered, kMaxBodyBytes)) {
         answered(TransportError{"not a web address"});
     }
 }

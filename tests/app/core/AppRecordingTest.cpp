@@ -374,6 +374,47 @@ TEST_F(AppRecording, ASiteThatDropsTheSocketEndsTheRecordingOnceAndTheNextStartW
         << "a new recording after the drops";
 }
 
+TEST_F(AppRecording, PollsThatTrickleHoldBackNoRequestTheRecordingDependsOn)
+{
+    scriptSession(site, script);
+    // Every poll answers a byte at a time and is not done within the test.
+    const std::string polls[] = {"/api/me",
+                                 "/api/device",
+                                 "/api/live/" + script.token + "/show",
+                                 "/api/live/" + script.token + "/voice",
+                                 "/api/runs/" + script.token + "/meeting",
+                                 "/api/runs/" + script.token + "/chat"};
+    for (const std::string& path : polls)
+        site.reply("GET", path, FakeSite::Reply::trickling(std::string(1000, ' '), 500ms));
+    const auto pollsArrived = [&] {
+        size_t count = 0;
+        for (const std::string& path : polls) count += site.requests("GET", path).size();
+        return count;
+    };
+    playBothSides(30);
+    startRecording();
+
+    // Polls on the app's own HTTP client, as many as it has connections and more.
+    const std::shared_ptr<HttpClient> http = sessionStore()->api().connection->http;
+    for (int i = 0; i < 8; ++i) {
+        HttpRequest poll;
+        poll.url = site.origin() + polls[i % std::size(polls)];
+        poll.timeout = 60s;
+        http->send(std::move(poll), [](HttpResult) {});
+    }
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return pollsArrived() >= 6; }));
+
+    const size_t edgesBefore = postedEdges().size();
+    EXPECT_TRUE(FakeSite::waitUntil([&] { return postedEdges().size() > edgesBefore; }, 10s)) << "owner speech";
+    app().discardSession();
+    EXPECT_TRUE(FakeSite::waitUntil(
+        [&] { return !site.requests("POST", "/api/live/" + script.token + "/discard").empty(); }, 10s))
+        << "the discard";
+    const size_t socketsBefore = audioSockets().size();
+    app().primary();
+    EXPECT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s)) << "the next start";
+}
+
 TEST_F(AppRecording, ANewDefaultMicrophoneRestartsCaptureOnceWithoutAGap)
 {
     scriptSession(site, script);

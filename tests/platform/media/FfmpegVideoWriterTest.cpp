@@ -1,6 +1,7 @@
 // The video writer writes files that libavformat reads back as promised.
 #include "platform/media/linux/FfmpegVideoWriter.h"
 #include "platform/media/linux/FrameConverter.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/VideoFileFacts.h"
 
@@ -28,6 +29,17 @@ QImage movingPicture(int width, int height, int step, QColor ground = QColor(30,
 std::string videoPath(const std::string& name)
 {
     return testHome() + "/" + name;
+}
+
+// Two seconds of video at 10 frames per second; true when the writer says the file is complete.
+bool writeTwoSeconds(const std::string& path)
+{
+    FfmpegVideoWriters writers;
+    auto writer = writers.create(path, VideoSettings{320, 180});
+    if (!writer || !writer->start(0)) return false;
+    for (int i = 0; i < 20; ++i)
+        if (!writer->append({movingPicture(320, 180, i), i * 100})) return false;
+    return writer->finish(Millis(30000)) && writer->status() == VideoWriterStatus::Completed;
 }
 
 bool near(const QColor& seen, const QColor& wanted, int tolerance = 12)
@@ -145,6 +157,25 @@ TEST(FfmpegVideoWriterTest, RefusesWhatCannotBeWritten)
     EXPECT_EQ(writer->status(), VideoWriterStatus::Cancelled);
     EXPECT_FALSE(writer->start(0));
     EXPECT_FALSE(writer->finish(Millis(1000)));
+}
+
+TEST(FfmpegVideoWriterTest, AFullDiskFailsTheFileInsteadOfCompletingIt)
+{
+    const std::string whole = videoPath("whole.mp4");
+    ASSERT_TRUE(writeTwoSeconds(whole));
+    const auto wholeBytes = static_cast<off_t>(std::filesystem::file_size(whole));
+    const struct {
+        const char* name;
+        off_t roomBytes;
+    } cases[] = {
+        {"full while frames go in", wholeBytes / 3},
+        {"full at the index written last", wholeBytes - 64},
+    };
+    for (const auto& c : cases) {
+        const std::string path = videoPath(std::string("full-") + std::to_string(c.roomBytes) + ".mp4");
+        const int completed = runWithFileSizeLimit(c.roomBytes, [&] { return writeTwoSeconds(path) ? 1 : 0; });
+        EXPECT_EQ(completed, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 
@@ -214,4 +215,84 @@ TEST_F(QtHttpClientTest, ABodyFromAFileArrivesWholeAndExact)
     ASSERT_TRUE(std::holds_alternative<TransportError>(gone));
     EXPECT_EQ(std::get<TransportError>(gone).description, "The file to send could not be read.");
     EXPECT_EQ(site.requests("PUT", "/upload").size(), 1u);
+}
+
+TEST_F(QtHttpClientTest, ATimeOutIsTheWholeRequestsDeadlineUnlessItCountsIdleTime)
+{
+    // 40 bytes, one every 100 ms: never still for long, yet 4 s in all.
+    site.reply("GET", "/api/slow",
+               Reply::trickling(R"({"text":"a very slow answer indeed"})" + std::string(4, ' '),
+                                std::chrono::milliseconds(100)));
+    const struct {
+        bool whileIdle;
+        bool answered;
+    } cases[] = {{false, false}, {true, true}};
+    QtHttpClient client;
+    for (const auto& c : cases) {
+        HttpRequest request;
+        request.url = site.origin() + "/api/slow";
+        request.timeout = std::chrono::milliseconds(1000);
+        request.timeoutWhileIdle = c.whileIdle;
+        const HttpResult result = sendAndWait(client, request);
+        EXPECT_EQ(std::holds_alternative<HttpResponse>(result), c.answered) << c.whileIdle;
+        if (const auto* failure = std::get_if<TransportError>(&result)) {
+            EXPECT_TRUE(failure->timedOut) << c.whileIdle;
+        }
+    }
+}
+
+TEST_F(QtHttpClientTest, AnAnswerPastItsBoundFails)
+{
+    const struct {
+        const char* name;
+        Reply reply;
+        std::optional<size_t> maxAnswerBytes;
+        bool answered;
+    } cases[] = {
+        {"JSON past 16 MiB", Reply::json(std::string(16 * 1024 * 1024 + 1, ' ')), std::nullopt, false},
+        {"a picture at its bound", Reply::file(std::string(1000, 'p'), "image/png"), 1000, true},
+        {"a picture past its bound", Reply::file(std::string(1001, 'p'), "image/png"), 1000, false},
+        {"an answer of unknown length past its bound", Reply::events({std::string(600, 'a'), std::string(600, 'b')}),
+         1000, false},
+    };
+    QtHttpClient client;
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/api/large/" + std::to_string(index++);
+        site.reply("GET", path, c.reply);
+        HttpRequest request;
+        request.url = site.origin() + path;
+        if (c.maxAnswerBytes) request.maxAnswerBytes = *c.maxAnswerBytes;
+        const HttpResult result = sendAndWait(client, request);
+        ASSERT_EQ(std::holds_alternative<HttpResponse>(result), c.answered) << c.name;
+        if (!c.answered) {
+            EXPECT_EQ(std::get<TransportError>(result).description, "The answer is too large.") << c.name;
+        }
+    }
+}
+
+TEST_F(QtHttpClientTest, PollsThatTrickleNeverHoldBackTheRecordingsRequests)
+{
+    // Answers that never end within the test, yet never stand still.
+    site.reply("GET", "/api/poll", Reply::trickling(std::string(1000, ' '), std::chrono::milliseconds(500)));
+    site.reply("POST", "/api/live/start", Reply::json("{}", 201));
+    auto client = std::make_shared<QtHttpClient>();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    for (int i = 0; i < 8; ++i) {
+        HttpRequest poll;
+        poll.url = site.origin() + "/api/poll";
+        poll.timeout = std::chrono::milliseconds(60000);
+        client->send(std::move(poll), [](HttpResult) {});
+    }
+    // Every connection the polls may take is taken.
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.requests("GET", "/api/poll").size() >= 6; }));
+
+    HttpRequest start;
+    start.method = "POST";
+    start.url = site.origin() + "/api/live/start";
+    start.body = "{}";
+    start.lane = HttpLane::recording;
+    client->send(std::move(start),
+                 [answered](HttpResult result) { *answered = std::holds_alternative<HttpResponse>(result); });
+    EXPECT_TRUE(FakeSite::waitUntil([&] { return answered->load(); }));
 }

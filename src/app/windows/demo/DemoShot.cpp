@@ -1,10 +1,11 @@
 #include "app/windows/demo/DemoShot.h"
 
+#include "util/WholeFileWrite.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageWriter>
 #include <QLayout>
-#include <QSaveFile>
 #include <QWidget>
 
 #include <cstdio>
@@ -35,12 +36,10 @@ bool savePng(const QImage& picture, const std::string& path, std::string& error)
         error = picture.isNull() ? "nothing to save" : writer.errorString().toStdString();
         return false;
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    const std::optional<std::string> failure =
+        replaceFileWhole(path, std::string_view(encoded.constData(), size_t(encoded.size())));
+    if (failure) error = *failure;
+    return !failure;
 }
 
 int saveShot(const QImage& picture, const std::string& path)

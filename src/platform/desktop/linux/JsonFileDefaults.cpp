@@ -3,11 +3,11 @@
 #include "util/Json.h"
 #include "util/Log.h"
 #include "util/Paths.h"
+#include "util/WholeFileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <chrono>
@@ -145,12 +145,9 @@ void JsonFileDefaults::save()
         QDir().mkpath(folder);
         QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
     }
-    QSaveFile file(path);
-    const std::string text = Json::compact(values_);
-    lastWriteOk_ = file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnly) &&
-                   file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-                   file.commit();
-    if (!lastWriteOk_) log("defaults: could not write " + path_);
+    const std::optional<std::string> failure = replaceFileWhole(path_, Json::compact(values_), kOwnerOnly);
+    lastWriteOk_ = !failure;
+    if (failure) log("defaults: could not write " + path_ + " (" + *failure + "); it keeps what it held before");
 }
 
 std::optional<nlohmann::json> JsonFileDefaults::value(const std::string& key) const

@@ -1,11 +1,11 @@
 #include "platform/desktop/linux/XdgAutostartLoginItem.h"
 
 #include "util/Paths.h"
+#include "util/WholeFileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 namespace norvex {
@@ -75,13 +75,8 @@ std::optional<std::string> XdgAutostartLoginItem::enable()
     if (!exec) return "the program's path cannot be written into an autostart entry";
     const QString path = QString::fromStdString(filePath_);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return "could not create the autostart folder";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
-    const std::string entry = "[Desktop Entry]\nType=Application\nName=norvex\nExec=" + *exec +
-                              "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
-    file.write(entry.data(), static_cast<qint64>(entry.size()));
-    if (!file.commit()) return file.errorString().toStdString();
-    return std::nullopt;
+    return replaceFileWhole(filePath_, "[Desktop Entry]\nType=Application\nName=norvex\nExec=" + *exec +
+                                           "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
 }
 
 std::optional<std::string> XdgAutostartLoginItem::disable()

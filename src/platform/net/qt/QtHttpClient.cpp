@@ -12,12 +12,16 @@ namespace norvex {
 
 QtHttpClient::QtHttpClient() : queue_(std::make_unique<SerialQueue>("norvex.http"))
 {
-    queue_->sync([this] { manager_ = new QNetworkAccessManager(queue_->context()); });
+    // Each manager keeps connections of its own (six per site): polls can hold only theirs.
+    queue_->sync([this] {
+        shared_ = new QNetworkAccessManager(queue_->context());
+        recording_ = new QNetworkAccessManager(queue_->context());
+    });
 }
 
 QtHttpClient::~QtHttpClient()
 {
-    // The manager is a child of the queue's context and goes with the queue's thread.
+    // The managers are children of the queue's context and go with the queue's thread.
     queue_.reset();
 }
 
@@ -42,14 +46,21 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
             buffer->setData(QByteArray::fromStdString(*request.body));
             body = buffer;
         }
-        QNetworkReply* reply = manager_->sendCustomRequest(qtRequest, QByteArray::fromStdString(request.method), body);
+        QNetworkAccessManager* manager = request.lane == HttpLane::recording ? recording_ : shared_;
+        QNetworkReply* reply = manager->sendCustomRequest(qtRequest, QByteArray::fromStdString(request.method), body);
         if (body) body->setParent(reply);
-        qtnet::armIdleTimeout(reply, request.timeout.count());
+        if (request.timeoutWhileIdle)
+            qtnet::armIdleTimeout(reply, request.timeout.count());
+        else
+            qtnet::armDeadline(reply, request.timeout.count());
+        qtnet::boundAnswer(reply, request.maxAnswerBytes);
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)]() {
             reply->deleteLater();
             // The status comes first: Qt flags every 4xx and 5xx as an error, and those are answers.
             const int status = qtnet::statusOf(*reply);
-            if (reply->error() == QNetworkReply::NoError || (status > 0 && qtnet::errorIsHttpLevel(reply->error()))) {
+            const bool answered =
+                reply->error() == QNetworkReply::NoError || (status > 0 && qtnet::errorIsHttpLevel(reply->error()));
+            if (answered && !qtnet::answerTooLarge(*reply)) {
                 done(HttpResponse{status, reply->readAll().toStdString()});
                 return;
             }

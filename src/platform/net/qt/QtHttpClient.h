@@ -21,7 +21,9 @@ public:
 
 private:
     std::unique_ptr<SerialQueue> queue_;
-    QNetworkAccessManager* manager_ = nullptr;  // lives on queue_'s thread
+    // Both live on queue_'s thread: one for HttpLane::shared, one for HttpLane::recording.
+    QNetworkAccessManager* shared_ = nullptr;
+    QNetworkAccessManager* recording_ = nullptr;
 };
 
 }  // namespace norvex
