@@ -44,7 +44,7 @@ QMessageBox* QtAlerts::makeBox(const std::string& title, const std::string& mess
 void QtAlerts::ask(const Alert& alert, std::function<void(int button)> answer)
 {
     QMessageBox* box = makeBox("norvex", alert.message, alert.details);
-    box->setIcon(QMessageBox::Question);
+    box->setIcon(alert.kind == Alert::Kind::warning ? QMessageBox::Warning : QMessageBox::Question);
     std::vector<QAbstractButton*> buttons;
     for (size_t i = 0; i < alert.buttons.size(); ++i) {
         const int index = static_cast<int>(i);
