@@ -193,6 +193,40 @@ TEST_F(RealWindows, AScreenThatShrinksClampsThePanel)
     EXPECT_EQ(windows.panel()->frame(), QRect(420, 200, 380, 560));
 }
 
+// Hints that say whether a compositor runs, as the test sets it.
+class CompositorSwitch : public FloatingWindowHints {
+public:
+    bool composited = false;
+    void apply(WindowId) override {}
+    bool opacityShows() override { return composited; }
+};
+
+TEST_F(RealWindows, TheBubbleIsTranslucentUnderACompositorAndCutToItsDiscWithout)
+{
+    const auto compositor = std::make_shared<CompositorSwitch>();
+    WindowServices services = windowServices();
+    services.hints = compositor;
+    controller = std::make_unique<SessionWindowController>(store, services);
+    const struct {
+        bool composited;
+        int depth;
+    } cases[] = {{false, 24}, {true, 32}, {false, 24}};
+    X11Probe x11;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.composited);
+        compositor->composited = c.composited;
+        controller->setMinimized(true);
+        advance(200);
+        MiniPanel* bubble = controller->mini();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bubble));
+        EXPECT_EQ(x11.depth(std::uint32_t(bubble->winId())), c.depth);
+        EXPECT_EQ(bubble->mask(), c.composited ? QRegion() : controller->miniView()->shape());
+        EXPECT_EQ(controller->miniView()->opaque(), !c.composited);
+        controller->setMinimized(false);
+        advance(200);
+    }
+}
+
 // The bubble is pressed, moved along x by `distancePt` (and back, with `comeBack`) and released.
 struct Press {
     double distancePt;
