@@ -3,6 +3,7 @@
 
 #include "app/windows/content/MiniView.h"
 #include "app/windows/geometry/FrameText.h"
+#include "platform/desktop/linux/QtAlerts.h"
 
 #include <QMouseEvent>
 
@@ -224,6 +225,27 @@ TEST_F(RealWindows, TheBubbleIsTranslucentUnderACompositorAndCutToItsDiscWithout
         EXPECT_EQ(controller->miniView()->opaque(), !c.composited);
         controller->setMinimized(false);
         advance(200);
+    }
+}
+
+TEST_F(RealWindows, AlertsAndTheAboutBoxAskToStayAboveThePanels)
+{
+    open(store).show(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->panel()));
+    QtAlerts alerts;
+    Alert question;
+    question.message = "Switch on the desktop's accessibility interface?";
+    question.buttons = {"Switch On", "Cancel"};
+    alerts.ask(question, nullptr);
+    QWidget* questionBox = alerts.lastBox();
+    alerts.showAbout({"norvex", "0.1.0", "Site: app.norvex.example"});
+    QWidget* aboutBox = alerts.lastBox();
+    X11Probe x11;
+    for (QWidget* box : {questionBox, aboutBox}) {
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_TRUE(x11.hints(std::uint32_t(box->winId())).hasState("_NET_WM_STATE_ABOVE"));
+        box->close();
     }
 }
 
