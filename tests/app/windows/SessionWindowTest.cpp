@@ -5,6 +5,7 @@
 #include "app/windows/geometry/FrameText.h"
 #include "platform/desktop/linux/QtAlerts.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace norvex::test {
