@@ -194,46 +194,46 @@ QRegion MiniView::shape() const
     return QRegion(QBitmap::fromImage(cover.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
-QImage MiniView::frame(double ringOpacity)
+const QImage& MiniView::cutFace()
 {
-    QImage image = face().copy();
-    if (!ringShown()) return image;
+    const QImage& disc = face();
+    if (!cutFace_.isNull() && cutFaceOf_ == disc.cacheKey()) return cutFace_;
+    // Cut windows cannot show what lies behind: the disc's colour reaches under the ring, and an
+    // edge pixel takes its colour at full cover, since one blended with the window's own background
+    // would show as a grey rim. The window's shape cuts it.
+    QImage image = disc.copy();
     QPainter painter(&image);
-    if (opaque_) {
-        // Cut windows cannot show what lies behind: the dim ring fades into the disc's colour.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Color::teal(palette()));
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-        painter.drawEllipse(QRectF(0, 0, kSide, kSide).adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
-    painter.setOpacity(ringOpacity);
-    painter.drawImage(QPointF(0, 0), ring());
-    return image;
-}
-
-void MiniView::paintEvent(QPaintEvent*)
-{
-    const bool paused = store_->rec() == SessionStore::Rec::paused;
-    QPainter painter(this);
-    if (!opaque_) {
-        painter.drawImage(QPointF(0, 0), face());
-        if (ringShown()) {
-            painter.setOpacity(paused ? 1.0 : ringOpacity_);
-            painter.drawImage(QPointF(0, 0), ring());
-        }
-        return;
-    }
-    // An edge pixel blended with the window's own background would show as a grey rim: the colour
-    // alone is drawn, at full cover, and the window's shape cuts it.
-    QImage image = frame(paused ? 1.0 : ringOpacity_).convertToFormat(QImage::Format_ARGB32);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::teal(palette()));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.drawEllipse(QRectF(0, 0, kSide, kSide).adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset));
+    painter.end();
+    image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
     }
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), image);
+    cutFace_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    cutFaceOf_ = disc.cacheKey();
+    return cutFace_;
+}
+
+void MiniView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (opaque_) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), cutFace());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.drawImage(QPointF(0, 0), face());
+    }
+    if (ringShown()) {
+        const bool paused = store_->rec() == SessionStore::Rec::paused;
+        painter.setOpacity(paused ? 1.0 : ringOpacity_);
+        painter.drawImage(QPointF(0, 0), ring());
+    }
 }
 
 }  // namespace norvex

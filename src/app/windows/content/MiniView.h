@@ -69,8 +69,8 @@ private:
     // The breathing runs only while it can be seen.
     void followBreath();
     void breathe();
-    // The face with the ring at `ringOpacity` over it, as one image.
-    QImage frame(double ringOpacity);
+    // The face for a cut window: opaque wherever the window's shape may show it.
+    const QImage& cutFace();
 
     std::shared_ptr<SessionStore> store_;
     ViewContext context_;
@@ -80,6 +80,8 @@ private:
     double ringOpacity_ = 1.0;
     QImage face_;
     QImage ring_;
+    QImage cutFace_;
+    qint64 cutFaceOf_ = 0;
     QColor ringDrawn_;
     bool opaque_ = false;
     bool shapeHadRing_ = false;
