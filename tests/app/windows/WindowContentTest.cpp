@@ -40,22 +40,27 @@ struct WindowContent : ::testing::Test, test::ViewsFixture {
         return qAlpha(pixel) > 200 && std::abs(qRed(pixel) - colour.red()) < 40 &&
                std::abs(qGreen(pixel) - colour.green()) < 40 && std::abs(qBlue(pixel) - colour.blue()) < 40;
     }
-};
 
-TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
-{
-    struct Case {
+    // The bubble's sessions, each with the ring it shows if any.
+    struct RingCase {
         bool session;
         Rec rec;
         std::optional<QColor> ring;
     };
-    const Case cases[] = {
-        {true, Rec::recording, Color::red()},
-        {true, Rec::paused, Color::orange()},
-        {true, Rec::ended, std::nullopt},
-        {false, Rec::ended, std::nullopt},
-    };
-    for (const Case& c : cases) {
+    static std::vector<RingCase> ringCases()
+    {
+        return {
+            {true, Rec::recording, Color::red()},
+            {true, Rec::paused, Color::orange()},
+            {true, Rec::ended, std::nullopt},
+            {false, Rec::ended, std::nullopt},
+        };
+    }
+};
+
+TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
+{
+    for (const RingCase& c : ringCases()) {
         const auto shown = c.session ? store : idle;
         shown->setRecording(c.rec);
         MiniView view(shown, context());
@@ -73,18 +78,7 @@ TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
 
 TEST_F(WindowContent, ABubbleWithoutACompositorIsCutToWhatItShowsWithNoRim)
 {
-    struct Case {
-        bool session;
-        Rec rec;
-        std::optional<QColor> ring;
-    };
-    const Case cases[] = {
-        {true, Rec::recording, Color::red()},
-        {true, Rec::paused, Color::orange()},
-        {true, Rec::ended, std::nullopt},
-        {false, Rec::ended, std::nullopt},
-    };
-    for (const Case& c : cases) {
+    for (const RingCase& c : ringCases()) {
         SCOPED_TRACE(int(c.rec) + (c.session ? 0 : 10));
         const auto shown = c.session ? store : idle;
         shown->setRecording(c.rec);
