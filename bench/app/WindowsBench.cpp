@@ -4,7 +4,7 @@
 //   a 2 s drag of the session panel in 120 moves, made by another X client as a window manager
 //   would: the app's main-thread CPU from the first move until the frame is written, and the
 //   defaults writes (goals: under 20 ms, one write), beside the same drag of a bare tool window
-//   for the toolkit's own share;
+//   for the toolkit's own share (goal: ours within 20 % of it);
 //   a switch between panel and bubble: main-thread CPU from the call through its completion
 //   0.2 s later (goal: under 5 ms each way).
 #include "app/windows/SessionWindowController.h"
@@ -146,7 +146,9 @@ void benchDrag(Bench& bench)
     panel->hide();
     plain.show();
     runFor(1500);
-    std::printf("drag_bare_tool_window_cpu_ms %.2f\n", dragCpuMs(xcb_window_t(plain.winId()), plain.pos(), kMoves));
+    const double bareMs = dragCpuMs(xcb_window_t(plain.winId()), plain.pos(), kMoves);
+    std::printf("drag_bare_tool_window_cpu_ms %.2f\n", bareMs);
+    std::printf("drag_over_bare_percent %.1f\n", (cpuMs / bareMs - 1.0) * 100.0);
 }
 
 void benchSwitch(Bench& bench)

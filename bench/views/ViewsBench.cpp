@@ -1,6 +1,7 @@
 // The session views over a store fed through its intake, on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Prints one figure per line, in milliseconds: the transcript at
-// 5000 turns, the agents tab at 500 cards, and display windows at their format's bounds.
+// 5000 turns, the cost of a new turn at 5000 and at 20000 turns, the agents tab at 500 cards, and
+// display windows at their format's bounds.
 #include "assistant/SiteFixture.h"
 #include "store/SessionStore.h"
 #include "support/DisplayDocuments.h"
@@ -137,6 +138,37 @@ struct Bench {
         return ORIGINS[0] + "/r/" + kToken + "/displays/" + id + "/" + std::to_string(rev) + ".json";
     }
 };
+
+// The mean cost of one more turn, take to painted, on a transcript of `count` turns laid out.
+double turnCostAt(int count)
+{
+    Bench bench;
+    Json::Value turns = Json::Value::array();
+    for (int t = 1; t <= count; ++t) turns.push_back(turn(t));
+    bench.snapshot({{"turns", turns}});
+    MainColumn column(bench.store, bench.context());
+    column.resize(380, 560);
+    column.show();
+    settle();
+    auto* page = static_cast<TranscriptView*>(column.page());
+    while (page->delegate()->estimating()) QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int t = count + 1; t <= count + 50; ++t) {
+        times.push_back(timed(&column, [&] { bench.store->take("turn", Json::compact(turn(t))); }));
+    }
+    // The median: a shared machine's stray pause says nothing of the transcript.
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void transcriptGrowth()
+{
+    const double small = turnCostAt(5000);
+    const double large = turnCostAt(20000);
+    print("transcript: one more turn at 5000 turns, median", small, "-");
+    print("transcript: one more turn at 20000 turns, median", large, "-");
+    std::printf("%-58s %9.2f     (flat: near 1)\n", "transcript: cost per turn, 20000 over 5000", large / small);
+}
 
 void transcript()
 {
@@ -322,9 +354,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     setProcessConstants({});
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-    // A part may be named: transcript, cards or displays.
+    // A part may be named: transcript, growth, cards or displays.
     const std::string only = argc > 1 ? argv[1] : "";
     if (only.empty() || only == "transcript") transcript();
+    if (only.empty() || only == "growth") transcriptGrowth();
     if (only.empty() || only == "cards") cards();
     if (only.empty() || only == "displays") displays();
     return 0;

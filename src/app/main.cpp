@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 
 #include <cstdio>
 #include <memory>
@@ -68,10 +69,15 @@ int main(int argc, char** argv)
     // only the program's name: our own options (the demo's "--display") are not Qt's to read.
     static int qtArgumentCount = 1;
     std::unique_ptr<QCoreApplication> application;
-    if (mode == Mode::Normal || mode == Mode::Demo)
+    if (mode == Mode::Normal || mode == Mode::Demo) {
         application = std::make_unique<QApplication>(qtArgumentCount, argv);
-    else
+        // Before any window exists: every window and box takes the app's icon, and the desktop
+        // finds the app's entry (and its icon) by this name.
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/norvex-audio.svg")));
+        QGuiApplication::setDesktopFileName(QStringLiteral("norvex-audio"));
+    } else {
         application = std::make_unique<QCoreApplication>(qtArgumentCount, argv);
+    }
     trustCertificatesFromEnvironment();
 
     switch (mode) {

@@ -1,13 +1,15 @@
 #include "assistant/ImageFileChooser.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 namespace norvex {
 
 std::optional<QString> QtImageFileChooser::choose()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(nullptr, QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
+    // Asked from a panel, which stays above other windows: the dialog belongs to it and shows above it.
+    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
+                                                      QStringLiteral("Images (*.png *.jpg *.jpeg)"));
     if (path.isEmpty()) return std::nullopt;
     return path;
 }

@@ -23,7 +23,9 @@ void VoiceAgentWindow::show()
     if (!window_) {
         model_ = makeModel_();
         window_ = std::make_unique<QWidget>(
-            nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+            // Above the session's panels, which stay above other windows.
+            nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint |
+                         Qt::WindowStaysOnTopHint);
         window_->setWindowTitle(QStringLiteral("Send norvex notes"));
         auto* layout = new QVBoxLayout(window_.get());
         layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "app/core/RecordingRules.h"
 
+#include "app/desktop/AboutText.h"
 #include "app/desktop/SiteAddresses.h"
 #include "site/ApiError.h"
 
@@ -65,7 +66,7 @@ Prefs prefsOf(const PrefsView& view)
     prefs.needsScreenPermission = (view.keyScreens || view.videoWanted) && !view.screenRecordingAllowed;
     prefs.needsAccessibility = view.keyScreens && !view.accessibilityTrusted;
     prefs.site = siteHost(view.firstOrigin);
-    prefs.version = view.shortVersion.value_or("?") + " (" + view.buildVersion.value_or("?") + ")";
+    prefs.version = versionText(view.shortVersion, view.buildVersion);
     prefs.voiceAgents = view.account ? view.voiceEnabled : false;
     prefs.account = view.account;
     prefs.note = view.note;

@@ -9,6 +9,8 @@ std::string versionText(const std::optional<std::string>& shortVersion, const st
     const auto part = [](const std::optional<std::string>& value) {
         return value && !value->empty() ? *value : std::string("?");
     };
+    // A build numbered as its version (as this program's is) says it once.
+    if (part(shortVersion) == part(build) && part(build) != "?") return part(build);
     return part(shortVersion) + " (" + part(build) + ")";
 }
 

@@ -5,6 +5,7 @@ namespace norvex {
 Alert screenRecordingMissingAlert()
 {
     Alert alert;
+    alert.kind = Alert::Kind::warning;
     alert.message = "Screen Recording is not available";
     alert.details =
         "Key screens and the meeting window's video are taken from the X server, and this desktop session runs "

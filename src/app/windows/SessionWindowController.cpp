@@ -198,6 +198,7 @@ void SessionWindowController::finishFade(bool minimized)
 
 void SessionWindowController::showMini()
 {
+    mini_->setComposited(services_.hints && services_.hints->opacityShows());
     setFrameOf(*mini_, miniFrame());
     updateTip();
     mini_->show();

@@ -8,6 +8,9 @@ namespace norvex {
 
 // A question or message in a window of its own. Texts are plain text.
 struct Alert {
+    // A question asks the person to choose; a warning tells of something that went wrong.
+    enum class Kind { question, warning };
+    Kind kind = Kind::question;
     std::string message;
     std::string details;
     std::vector<std::string> buttons;  // in reading order; at least one

@@ -113,6 +113,8 @@ TEST(RecordingRules, PrefsShowTheAppAsTheWindowNeedsIt)
          [](const Prefs& p) { return p.voiceAgents && p.account == ""; }},
         {"versions", [](PrefsView& v) { v.shortVersion = "1.2", v.buildVersion = "42"; },
          [](const Prefs& p) { return p.version == "1.2 (42)"; }},
+        {"a build numbered as its version", [](PrefsView& v) { v.shortVersion = v.buildVersion = "0.1.0"; },
+         [](const Prefs& p) { return p.version == "0.1.0"; }},
         {"microphone while recording", [](PrefsView& v) { v.linked = true; },
          [](const Prefs& p) { return p.mic == MicState::silent({"org.mozilla.firefox"}, true); }},
         {"an origin without a host", [](PrefsView& v) { v.firstOrigin = "not a url"; },

@@ -3,7 +3,9 @@
 
 #include "app/windows/content/MiniView.h"
 #include "app/windows/geometry/FrameText.h"
+#include "platform/desktop/linux/QtAlerts.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace norvex::test {
@@ -191,6 +193,61 @@ TEST_F(RealWindows, AScreenThatShrinksClampsThePanel)
     screens = [] { return ScreenLayout{}; };
     windows.screensChanged();
     EXPECT_EQ(windows.panel()->frame(), QRect(420, 200, 380, 560));
+}
+
+// Hints that say whether a compositor runs, as the test sets it.
+class CompositorSwitch : public FloatingWindowHints {
+public:
+    bool composited = false;
+    void apply(WindowId) override {}
+    bool opacityShows() override { return composited; }
+};
+
+TEST_F(RealWindows, TheBubbleIsTranslucentUnderACompositorAndCutToItsDiscWithout)
+{
+    const auto compositor = std::make_shared<CompositorSwitch>();
+    WindowServices services = windowServices();
+    services.hints = compositor;
+    controller = std::make_unique<SessionWindowController>(store, services);
+    const struct {
+        bool composited;
+        int depth;
+    } cases[] = {{false, 24}, {true, 32}, {false, 24}};
+    X11Probe x11;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.composited);
+        compositor->composited = c.composited;
+        controller->setMinimized(true);
+        advance(200);
+        MiniPanel* bubble = controller->mini();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(bubble));
+        EXPECT_EQ(x11.depth(std::uint32_t(bubble->winId())), c.depth);
+        EXPECT_EQ(bubble->mask(), c.composited ? QRegion() : controller->miniView()->shape());
+        EXPECT_EQ(controller->miniView()->opaque(), !c.composited);
+        controller->setMinimized(false);
+        advance(200);
+    }
+}
+
+TEST_F(RealWindows, AlertsAndTheAboutBoxAskToStayAboveThePanels)
+{
+    open(store).show(false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->panel()));
+    QtAlerts alerts;
+    Alert question;
+    question.message = "Switch on the desktop's accessibility interface?";
+    question.buttons = {"Switch On", "Cancel"};
+    alerts.ask(question, nullptr);
+    QWidget* questionBox = alerts.lastBox();
+    alerts.showAbout({"norvex", "0.1.0", "Site: app.norvex.example"});
+    QWidget* aboutBox = alerts.lastBox();
+    X11Probe x11;
+    for (QWidget* box : {questionBox, aboutBox}) {
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_TRUE(x11.hints(std::uint32_t(box->winId())).hasState("_NET_WM_STATE_ABOVE"));
+        box->close();
+    }
 }
 
 // The bubble is pressed, moved along x by `distancePt` (and back, with `comeBack`) and released.

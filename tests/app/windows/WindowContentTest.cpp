@@ -2,6 +2,8 @@
 #include "app/windows/content/MiniView.h"
 #include "app/windows/content/SessionRootView.h"
 #include "app/windows/demo/DemoContent.h"
+#include "app/windows/panels/DisplayPanel.h"
+#include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
 #include "views/ViewsFixture.h"
 #include "views/column/MainColumn.h"
@@ -10,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+
+#include <cmath>
 
 namespace norvex {
 namespace {
@@ -34,22 +40,27 @@ struct WindowContent : ::testing::Test, test::ViewsFixture {
         return qAlpha(pixel) > 200 && std::abs(qRed(pixel) - colour.red()) < 40 &&
                std::abs(qGreen(pixel) - colour.green()) < 40 && std::abs(qBlue(pixel) - colour.blue()) < 40;
     }
-};
 
-TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
-{
-    struct Case {
+    // The bubble's sessions, each with the ring it shows if any.
+    struct RingCase {
         bool session;
         Rec rec;
         std::optional<QColor> ring;
     };
-    const Case cases[] = {
-        {true, Rec::recording, Color::red()},
-        {true, Rec::paused, Color::orange()},
-        {true, Rec::ended, std::nullopt},
-        {false, Rec::ended, std::nullopt},
-    };
-    for (const Case& c : cases) {
+    static std::vector<RingCase> ringCases()
+    {
+        return {
+            {true, Rec::recording, Color::red()},
+            {true, Rec::paused, Color::orange()},
+            {true, Rec::ended, std::nullopt},
+            {false, Rec::ended, std::nullopt},
+        };
+    }
+};
+
+TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
+{
+    for (const RingCase& c : ringCases()) {
         const auto shown = c.session ? store : idle;
         shown->setRecording(c.rec);
         MiniView view(shown, context());
@@ -62,6 +73,66 @@ TEST_F(WindowContent, TheRingShowsWhileASessionRecordsOrPauses)
             EXPECT_EQ(qAlpha(ring), 0) << int(c.rec) << " session " << c.session;
         }
         EXPECT_TRUE(near(face.pixel(26, 6), Color::teal(view.palette())));
+    }
+}
+
+TEST_F(WindowContent, ABubbleWithoutACompositorIsCutToWhatItShowsWithNoRim)
+{
+    for (const RingCase& c : ringCases()) {
+        SCOPED_TRACE(int(c.rec) + (c.session ? 0 : 10));
+        const auto shown = c.session ? store : idle;
+        shown->setRecording(c.rec);
+        auto* view = new MiniView(shown, context());
+        MiniPanel bubble(nullptr, view);
+        bubble.resize(MiniView::kSide, MiniView::kSide);
+        bubble.show();
+        const QRegion cut = bubble.mask();
+        // The ring's outer edge is 1 pt in, the disc's 4 pt.
+        EXPECT_EQ(cut.contains(QPoint(2, 26)), c.ring.has_value());
+        EXPECT_TRUE(cut.contains(QPoint(6, 26)));
+        EXPECT_FALSE(cut.contains(QPoint(0, 26)));
+        // Every pixel left round the mark is the disc's colour, the ring's, or a blend of the two where
+        // they meet.
+        const QImage window = bubble.grab().toImage();
+        const QColor teal = Color::teal(view->palette());
+        const QColor ring = c.ring.value_or(teal);
+        const auto ours = [&](QRgb pixel) {
+            for (double t = 0; t <= 1.0; t += 0.05) {
+                const QColor blend = QColor::fromRgbF(teal.redF() + t * (ring.redF() - teal.redF()),
+                                                      teal.greenF() + t * (ring.greenF() - teal.greenF()),
+                                                      teal.blueF() + t * (ring.blueF() - teal.blueF()));
+                if (near(pixel, blend)) return true;
+            }
+            return false;
+        };
+        for (const QRect& rect : cut) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    if (std::hypot(x + 0.5 - 26, y + 0.5 - 26) < 19) continue;
+                    const QRgb pixel = window.pixel(x, y);
+                    EXPECT_TRUE(ours(pixel)) << x << "," << y << " " << std::hex << pixel;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(WindowContent, NoPanelIconifiesAndOnlyTheSessionPanelGoesToTheBubble)
+{
+    SessionPanel session(nullptr, new QWidget);
+    DisplayPanel display(nullptr, new QWidget);
+    int bubbles = 0;
+    session.onMinimize = [&] { ++bubbles; };
+    const struct {
+        FloatingPanel* panel;
+        int bubbles;
+    } cases[] = {{&session, 1}, {&display, 0}};
+    for (const auto& c : cases) {
+        bubbles = 0;
+        c.panel->show();
+        c.panel->setWindowState(Qt::WindowMinimized);
+        EXPECT_FALSE(c.panel->windowState() & Qt::WindowMinimized) << c.panel->metaObject()->className();
+        EXPECT_EQ(bubbles, c.bubbles);
     }
 }
 
@@ -149,7 +220,7 @@ TEST_F(WindowContent, RootPageByModeSettingsAndSession)
     }
 }
 
-TEST_F(WindowContent, ThePanelTakesCtrlMAloneAndNeverIconifies)
+TEST_F(WindowContent, ThePanelTakesCtrlMAlone)
 {
     constexpr quint32 kCapsLock = 1u << 1;
     struct Case {
@@ -178,12 +249,72 @@ TEST_F(WindowContent, ThePanelTakesCtrlMAloneAndNeverIconifies)
         EXPECT_EQ(minimized, c.taken ? 1 : 0) << int(c.modifiers) << " native " << c.native;
         EXPECT_EQ(SessionPanel::isMinimizeKey(c.key, c.modifiers, c.native), c.taken);
     }
+}
 
-    minimized = 0;
-    panel.show();
-    panel.setWindowState(Qt::WindowMinimized);
-    EXPECT_EQ(minimized, 1);
-    EXPECT_FALSE(panel.windowState() & Qt::WindowMinimized);
+// A panel that counts the moves it hands to the window manager.
+class MoveCountingPanel : public SessionPanel {
+public:
+    MoveCountingPanel() : SessionPanel(nullptr, new QWidget) {}
+    int moves = 0;
+
+protected:
+    bool startWindowMove() override
+    {
+        ++moves;
+        return true;
+    }
+};
+
+TEST_F(WindowContent, TheBackgroundMovesThePanelOnlyOnceDraggedPastTheDragDistance)
+{
+    const int far = QApplication::startDragDistance();
+    struct Step {
+        QEvent::Type type;
+        Qt::MouseButton button;
+        int dx;
+    };
+    using T = QEvent;
+    const struct {
+        const char* gesture;
+        std::vector<Step> steps;
+        int moves;
+    } cases[] = {
+        {"a quick click", {{T::MouseButtonPress, Qt::LeftButton, 0}, {T::MouseButtonRelease, Qt::LeftButton, 0}}, 0},
+        {"a click that shakes",
+         {{T::MouseButtonPress, Qt::LeftButton, 0},
+          {T::MouseMove, Qt::LeftButton, far - 1},
+          {T::MouseButtonRelease, Qt::LeftButton, far - 1}},
+         0},
+        {"a drag",
+         {{T::MouseButtonPress, Qt::LeftButton, 0},
+          {T::MouseMove, Qt::LeftButton, far},
+          {T::MouseMove, Qt::LeftButton, 3 * far},
+          {T::MouseButtonRelease, Qt::LeftButton, 3 * far}},
+         1},
+        {"a move after a click",
+         {{T::MouseButtonPress, Qt::LeftButton, 0},
+          {T::MouseButtonRelease, Qt::LeftButton, 0},
+          {T::MouseMove, Qt::NoButton, 3 * far}},
+         0},
+        {"a right-button drag",
+         {{T::MouseButtonPress, Qt::RightButton, 0},
+          {T::MouseMove, Qt::RightButton, 3 * far},
+          {T::MouseButtonRelease, Qt::RightButton, 3 * far}},
+         0},
+    };
+    for (const auto& c : cases) {
+        MoveCountingPanel panel;
+        panel.resize(300, 300);
+        for (const Step& step : c.steps) {
+            const QPointF local(100 + step.dx, 100);
+            const Qt::MouseButtons held =
+                step.type == T::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(step.button);
+            QMouseEvent event(step.type, local, local, local + QPointF(500, 500),
+                              step.type == T::MouseMove ? Qt::NoButton : step.button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(&panel, &event);
+        }
+        EXPECT_EQ(panel.moves, c.moves) << c.gesture;
+    }
 }
 
 }  // namespace

@@ -88,5 +88,16 @@ TEST_F(UnderWindowManager, ItsMinimizeButtonShowsTheBubbleAndNeverIconifies)
     EXPECT_FALSE(x11->hints(panel).hasState("_NET_WM_STATE_HIDDEN"));
 }
 
+TEST_F(UnderWindowManager, EveryWindowIsListedAsNorvexWithTheAppsIcon)
+{
+    ASSERT_TRUE(runEventsUntil([&] { return x11->viewable(panel); }));
+    x11->requestIconify(panel);
+    ASSERT_TRUE(runEventsUntil([&] { return bubble().has_value(); }));
+    for (const std::uint32_t window : {panel, *bubble()}) {
+        EXPECT_EQ(x11->title(window), "norvex") << window;
+        EXPECT_GT(x11->iconCount(window), 0) << window;
+    }
+}
+
 }  // namespace
 }  // namespace norvex::test

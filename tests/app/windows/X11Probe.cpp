@@ -83,6 +83,35 @@ bool X11Probe::viewable(std::uint32_t window)
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+int X11Probe::depth(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return 0;
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return geometry ? geometry->depth : 0;
+}
+
+std::string X11Probe::title(std::uint32_t window)
+{
+    if (!x11_->get()) return {};
+    xcb_ewmh_get_utf8_strings_reply_t name;
+    if (!xcb_ewmh_get_wm_name_reply(ewmh(*x11_), xcb_ewmh_get_wm_name(ewmh(*x11_), window), &name, nullptr)) return {};
+    std::string text(name.strings, name.strings_len);
+    xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    return text;
+}
+
+int X11Probe::iconCount(std::uint32_t window)
+{
+    if (!x11_->get()) return 0;
+    xcb_ewmh_get_wm_icon_reply_t icons;
+    if (!xcb_ewmh_get_wm_icon_reply(ewmh(*x11_), xcb_ewmh_get_wm_icon(ewmh(*x11_), window), &icons, nullptr)) return 0;
+    const int count = int(xcb_ewmh_get_wm_icon_length(&icons));
+    xcb_ewmh_get_wm_icon_reply_wipe(&icons);
+    return count;
+}
+
 std::vector<std::uint32_t> X11Probe::clients()
 {
     std::vector<std::uint32_t> windows;

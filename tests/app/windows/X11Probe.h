@@ -33,6 +33,12 @@ public:
     // The window's frame on the root window: its inside plus the window manager's frame extents.
     std::optional<QRect> frame(std::uint32_t window);
     bool viewable(std::uint32_t window);
+    // The window's bits per pixel: 32 for a window with an alpha channel.
+    int depth(std::uint32_t window);
+    // _NET_WM_NAME, as a task bar lists the window.
+    std::string title(std::uint32_t window);
+    // How many icon images _NET_WM_ICON holds.
+    int iconCount(std::uint32_t window);
     // The windows the window manager manages.
     std::vector<std::uint32_t> clients();
     // Asks the window manager to iconify `window`, as a title bar's minimize button does.

@@ -92,6 +92,24 @@ TEST(QtAlerts, TextsShowAsTheyAre)
     box->close();
 }
 
+TEST(QtAlerts, AQuestionShowsTheQuestionMarkAndAWarningTheWarningSign)
+{
+    const struct {
+        Alert::Kind kind;
+        QMessageBox::Icon icon;
+    } cases[] = {{Alert::Kind::question, QMessageBox::Question}, {Alert::Kind::warning, QMessageBox::Warning}};
+    for (const auto& c : cases) {
+        QtAlerts alerts;
+        Alert alert = linkQuestion();
+        alert.kind = c.kind;
+        alerts.ask(alert, nullptr);
+        QMessageBox* box = alerts.lastBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), c.icon) << int(c.kind);
+        box->close();
+    }
+}
+
 TEST(QtAlerts, AboutShowsNameVersionAndCredits)
 {
     QtAlerts alerts;

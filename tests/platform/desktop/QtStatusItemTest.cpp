@@ -57,6 +57,24 @@ protected:
 
 }  // namespace
 
+TEST(StatusItemTooltip, TheTitleLeadsUnlessTheTooltipOpensWithIt)
+{
+    const struct {
+        std::string title, tooltip, shown;
+    } cases[] = {
+        {" 1:05", "Recording the call only.", "1:05\nRecording the call only."},
+        {" Paused", "Paused — nothing is being recorded.", "Paused — nothing is being recorded."},
+        {" 12", "Recording the Zoom call. Click within 12 s.", "12\nRecording the Zoom call. Click within 12 s."},
+        {"", "Click to record the meeting.", "Click to record the meeting."},
+    };
+    for (const auto& c : cases) {
+        StatusLook look;
+        look.title = c.title;
+        look.tooltip = c.tooltip;
+        EXPECT_EQ(QtStatusItem::toolTipText(look).toStdString(), c.shown) << c.title;
+    }
+}
+
 TEST_F(StatusItemOnTray, TheTrayShowsTheTitleAboveTheTooltipAndTheTintedSymbol)
 {
     item->show(recording(" 1:05"));

@@ -98,6 +98,7 @@ void DesktopShell::alert(const std::string& message)
 {
     activate();
     Alert shown;
+    shown.kind = Alert::Kind::warning;
     shown.message = message;
     shown.buttons = {"OK"};
     shown.cancelButton = 0;

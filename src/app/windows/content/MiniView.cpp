@@ -5,6 +5,7 @@
 #include "views/look/BusyDot.h"
 #include "views/look/Color.h"
 
+#include <QBitmap>
 #include <QEasingCurve>
 #include <QEvent>
 #include <QPainter>
@@ -88,6 +89,10 @@ void MiniView::breathe()
 void MiniView::render()
 {
     busyDot_->setVisible(!store_->busy().empty());
+    if (ringShown() != shapeHadRing_) {
+        shapeHadRing_ = ringShown();
+        onShapeChanged();
+    }
     followBreath();
     update();
 }
@@ -167,10 +172,63 @@ const QImage& MiniView::ring()
     return ring_;
 }
 
+void MiniView::setOpaque(bool opaque)
+{
+    if (opaque == opaque_) return;
+    opaque_ = opaque;
+    update();
+}
+
+QRegion MiniView::shape() const
+{
+    const QRectF frame(0, 0, kSide, kSide);
+    const double inset = ringShown() ? kRingInset : kDiscInset;
+    QImage cover(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    cover.fill(Qt::transparent);
+    QPainter painter(&cover);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(frame.adjusted(inset, inset, -inset, -inset));
+    painter.end();
+    return QRegion(QBitmap::fromImage(cover.createAlphaMask(Qt::ThresholdAlphaDither)));
+}
+
+const QImage& MiniView::cutFace()
+{
+    const QImage& disc = face();
+    if (!cutFace_.isNull() && cutFaceOf_ == disc.cacheKey()) return cutFace_;
+    // Cut windows cannot show what lies behind: the disc's colour reaches under the ring, and an
+    // edge pixel takes its colour at full cover, since one blended with the window's own background
+    // would show as a grey rim. The window's shape cuts it.
+    QImage image = disc.copy();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Color::teal(palette()));
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    painter.drawEllipse(QRectF(0, 0, kSide, kSide).adjusted(kRingInset, kRingInset, -kRingInset, -kRingInset));
+    painter.end();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] |= 0xFF000000u;
+    }
+    cutFace_ = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    cutFaceOf_ = disc.cacheKey();
+    return cutFace_;
+}
+
 void MiniView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), face());
+    if (opaque_) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), cutFace());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.drawImage(QPointF(0, 0), face());
+    }
     if (ringShown()) {
         const bool paused = store_->rec() == SessionStore::Rec::paused;
         painter.setOpacity(paused ? 1.0 : ringOpacity_);

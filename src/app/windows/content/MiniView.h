@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <QRegion>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace norvex {
@@ -40,6 +43,15 @@ public:
     bool breathing() const;
     BusyDot* busyDot() const { return busyDot_; }
 
+    // For a window without a compositor, which can only be cut: every pixel the bubble shows is
+    // drawn opaque (the ring's dim phase over the disc's colour) and `shape` is where it shows.
+    void setOpaque(bool opaque);
+    bool opaque() const { return opaque_; }
+    // The pixels at least half covered by the disc and, while it shows, the ring.
+    QRegion shape() const;
+    // Called when `shape` changes.
+    std::function<void()> onShapeChanged = [] {};
+
     QSize sizeHint() const override { return {kSide, kSide}; }
 
 protected:
@@ -57,6 +69,8 @@ private:
     // The breathing runs only while it can be seen.
     void followBreath();
     void breathe();
+    // The face for a cut window: opaque wherever the window's shape may show it.
+    const QImage& cutFace();
 
     std::shared_ptr<SessionStore> store_;
     ViewContext context_;
@@ -66,7 +80,11 @@ private:
     double ringOpacity_ = 1.0;
     QImage face_;
     QImage ring_;
+    QImage cutFace_;
+    qint64 cutFaceOf_ = 0;
     QColor ringDrawn_;
+    bool opaque_ = false;
+    bool shapeHadRing_ = false;
 };
 
 }  // namespace norvex

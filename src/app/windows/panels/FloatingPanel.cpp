@@ -3,6 +3,7 @@
 #include "app/windows/geometry/WindowDecoration.h"
 #include "platform/x11/FloatingWindowHints.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -96,14 +97,48 @@ void FloatingPanel::resizeEvent(QResizeEvent* event)
     if (isVisible()) Q_EMIT moved();
 }
 
+void FloatingPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        minimizeAsked();
+    }
+}
+
 void FloatingPanel::mousePressEvent(QMouseEvent* event)
 {
-    if (movableByBackground_ && event->button() == Qt::LeftButton && windowHandle() &&
-        windowHandle()->startSystemMove()) {
+    if (movableByBackground_ && event->button() == Qt::LeftButton) {
+        // A window manager asked to move on the press alone keeps moving after a quick release.
+        backgroundPressAt_ = event->globalPosition();
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!backgroundPressAt_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    event->accept();
+    if ((event->globalPosition() - *backgroundPressAt_).manhattanLength() < QApplication::startDragDistance()) return;
+    backgroundPressAt_.reset();
+    startWindowMove();
+}
+
+void FloatingPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && backgroundPressAt_) {
+        backgroundPressAt_.reset();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool FloatingPanel::startWindowMove()
+{
+    return windowHandle() && windowHandle()->startSystemMove();
 }
 
 }  // namespace norvex

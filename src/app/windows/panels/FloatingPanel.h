@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointF>
 #include <QRect>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace norvex {
 
@@ -12,7 +14,8 @@ class FloatingWindowHints;
 
 // A top-level window of the session: a tool window above other windows and on every desktop, shown
 // without taking the keyboard (a click still focuses it unless it refuses focus), hidden and kept
-// when closed. Its content never sizes it. Frames are in Qt's coordinates and include the window
+// when closed, and never iconified: a window manager's minimize leaves it where it is and calls
+// `minimizeAsked`. Its content never sizes it. Frames are in Qt's coordinates and include the window
 // manager's decoration, learnt once the window has been shown.
 class FloatingPanel : public QWidget {
     Q_OBJECT
@@ -25,7 +28,8 @@ public:
     QRect frame() const;
     void setFrame(const QRect& frame);
 
-    // A press on the window's background moves the window, as its title bar would.
+    // A drag on the window's background moves the window, as its title bar would. The move starts
+    // once the pointer has gone the drag distance with the button held, so a click stays a click.
     void setMovableByBackground(bool movable) { movableByBackground_ = movable; }
 
 Q_SIGNALS:
@@ -39,7 +43,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Hands the pointer to the window manager, which moves the window until the button is released.
+    virtual bool startWindowMove();
+    // An iconified panel could be brought back by nothing of the app's.
+    virtual void minimizeAsked() {}
 
 private:
     QMargins decoration() const;
@@ -56,6 +67,8 @@ private:
     QRect asked_;
     int decorationChecks_ = 0;
     bool movableByBackground_ = false;
+    // Where a press on the background went down, until it is released or becomes a move.
+    std::optional<QPointF> backgroundPressAt_;
 };
 
 }  // namespace norvex

@@ -1,16 +1,42 @@
 #include "app/windows/panels/MiniPanel.h"
 
+#include "app/windows/content/MiniView.h"
+
 #include <QMouseEvent>
-#include <QRegion>
 
 #include <cmath>
 
 namespace norvex {
 
-MiniPanel::MiniPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
-    : FloatingPanel(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus, std::move(hints), content)
+MiniPanel::MiniPanel(std::shared_ptr<FloatingWindowHints> hints, MiniView* content)
+    : FloatingPanel(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus, std::move(hints), content), view_(content)
 {
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Untitled, a window would be listed under the program's file name.
+    setWindowTitle(QStringLiteral("norvex"));
+    view_->onShapeChanged = [this] { followShape(); };
+    view_->setOpaque(true);
+    followShape();
+}
+
+void MiniPanel::setComposited(bool composited)
+{
+    if (composited == composited_ || isVisible()) return;
+    composited_ = composited;
+    setAttribute(Qt::WA_TranslucentBackground, composited);
+    // The next show makes the window again, with or without an alpha channel.
+    if (testAttribute(Qt::WA_WState_Created)) destroy();
+    view_->setOpaque(!composited);
+    followShape();
+}
+
+void MiniPanel::followShape()
+{
+    if (composited_) {
+        clearMask();
+    } else {
+        setMask(view_->shape());
+    }
 }
 
 void MiniPanel::mousePressEvent(QMouseEvent* event)
@@ -41,13 +67,6 @@ void MiniPanel::mouseReleaseEvent(QMouseEvent* event)
     } else {
         onTap();
     }
-}
-
-void MiniPanel::resizeEvent(QResizeEvent* event)
-{
-    FloatingPanel::resizeEvent(event);
-    // Round without a compositor: the window itself is cut to the disc's square circle.
-    setMask(QRegion(rect(), QRegion::Ellipse));
 }
 
 }  // namespace norvex

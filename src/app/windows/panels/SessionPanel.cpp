@@ -39,14 +39,4 @@ void SessionPanel::keyPressEvent(QKeyEvent* event)
     FloatingPanel::keyPressEvent(event);
 }
 
-void SessionPanel::changeEvent(QEvent* event)
-{
-    FloatingPanel::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
-        // The window stays out of the task bar's icons: back to normal, then the bubble takes over.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        onMinimize();
-    }
-}
-
 }  // namespace norvex

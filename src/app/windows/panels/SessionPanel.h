@@ -20,7 +20,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // The window stays out of the task bar's icons: the bubble takes over.
+    void minimizeAsked() override { onMinimize(); }
 };
 
 }  // namespace norvex

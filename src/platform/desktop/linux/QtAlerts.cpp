@@ -1,6 +1,7 @@
 #include "platform/desktop/linux/QtAlerts.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +25,8 @@ QtAlerts::QtAlerts(QIcon appIcon, QObject* parent) : QObject(parent), appIcon_(s
 QMessageBox* QtAlerts::makeBox(const std::string& title, const std::string& message, const std::string& details)
 {
     auto* box = new QMessageBox();
+    // The app's panels stay above other windows; a box of the app must not open under them.
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(message));
@@ -44,7 +47,7 @@ QMessageBox* QtAlerts::makeBox(const std::string& title, const std::string& mess
 void QtAlerts::ask(const Alert& alert, std::function<void(int button)> answer)
 {
     QMessageBox* box = makeBox("norvex", alert.message, alert.details);
-    box->setIcon(QMessageBox::Question);
+    box->setIcon(alert.kind == Alert::Kind::warning ? QMessageBox::Warning : QMessageBox::Question);
     std::vector<QAbstractButton*> buttons;
     for (size_t i = 0; i < alert.buttons.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -80,7 +83,8 @@ void QtAlerts::ask(const Alert& alert, std::function<void(int button)> answer)
 void QtAlerts::showAbout(const AboutInfo& about)
 {
     QMessageBox* box = makeBox("About " + about.name, about.name, "Version " + about.version + "\n\n" + about.credits);
-    if (!appIcon_.isNull()) box->setIconPixmap(appIcon_.pixmap(64, 64));
+    const QIcon icon = appIcon_.isNull() ? QGuiApplication::windowIcon() : appIcon_;
+    if (!icon.isNull()) box->setIconPixmap(icon.pixmap(64, 64));
     box->addButton(QMessageBox::Ok);
     box->open();
     box->raise();

@@ -13,7 +13,7 @@ namespace norvex {
 class QtAlerts final : public QObject, public Alerts {
     Q_OBJECT
 public:
-    // `appIcon` goes on the About window.
+    // `appIcon` goes on the About window; without one, the application's window icon.
     explicit QtAlerts(QIcon appIcon = QIcon(), QObject* parent = nullptr);
 
     void ask(const Alert& alert, std::function<void(int button)> answer) override;

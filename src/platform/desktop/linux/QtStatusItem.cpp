@@ -37,7 +37,8 @@ QString QtStatusItem::toolTipText(const StatusLook& look)
 {
     const QString title = QString::fromStdString(look.title).trimmed();
     const QString tooltip = QString::fromStdString(look.tooltip);
-    QString text = title.isEmpty() ? tooltip : title + "\n" + tooltip;
+    // A tooltip that opens with the title ("Paused — …") says it already.
+    QString text = title.isEmpty() || tooltip.startsWith(title) ? tooltip : title + "\n" + tooltip;
     // The X tray shows a tooltip that looks like markup as markup; site text must stay text.
     if (Qt::mightBeRichText(text)) text = Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
     return text;

@@ -33,7 +33,8 @@ public:
     // The menu popped up last, while it is open.
     QMenu* openMenu() const { return openMenu_; }
 
-    // The tooltip for a look: the title, trimmed, as its first line, then the look's tooltip.
+    // The tooltip for a look: the title, trimmed, as its first line unless the look's tooltip begins with it,
+    // then the look's tooltip.
     static QString toolTipText(const StatusLook& look);
 
 private:

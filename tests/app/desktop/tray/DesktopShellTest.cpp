@@ -217,3 +217,11 @@ TEST_F(DesktopShellMenu, WindowEntriesFollowTheWindowsThemselves)
     EXPECT_TRUE(look->shown);
     EXPECT_FALSE(look->expandedLast) << "the bubble comes back as it was";
 }
+
+TEST_F(DesktopShellStatus, AFailureTellsItWithTheWarningSign)
+{
+    shell->alert("Could not start recording: Too many sessions.");
+    ASSERT_EQ(alerts->asked.size(), 1u);
+    EXPECT_EQ(alerts->asked.back().kind, Alert::Kind::warning);
+    EXPECT_EQ(alerts->asked.back().message, "Could not start recording: Too many sessions.");
+}
