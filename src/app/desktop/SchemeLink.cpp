@@ -41,12 +41,9 @@ SchemeLink readSchemeLink(const std::string& link)
 
 std::string refusedLinkLogLine(const std::string& link)
 {
-    std::string text = QUrl::toPercentEncoding(QString::fromStdString(link), ":/?#[]@!$&'()*+,;=%").toStdString();
-    // An http page of the site still names a real session.
-    if (const std::optional<SessionPage> session = readSessionPage(sessionItem(QUrl(QString::fromStdString(link))))) {
-        text = withoutToken(text, session->token);
-    }
-    return "refused attach: " + text;
+    const std::string text = QUrl::toPercentEncoding(QString::fromStdString(link), ":/?#[]@!$&'()*+,;=%").toStdString();
+    // A refused page may still name a real session, also with junk around its token.
+    return "refused attach: " + withoutTokenShapedRuns(text);
 }
 
 Alert linkQuestion(const SessionPage& session, bool recordingRuns)
