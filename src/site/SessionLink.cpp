@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace norvex {
 
@@ -244,6 +245,19 @@ void SessionLink::finish()
             });
         });
     });
+}
+
+bool SessionLink::finishBeforeExit(Millis bound)
+{
+    auto written = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = written->get_future();
+    deps_.queue->post([self = shared_from_this(), written] {
+        self->sendText("{\"type\":\"endStream\"}", [self, written](bool sent) {
+            if (self->socket_) self->socket_->close(kNormalClosure, "");
+            written->set_value(sent);
+        });
+    });
+    return answer.wait_for(bound) == std::future_status::ready && answer.get();
 }
 
 void SessionLink::closeNow()

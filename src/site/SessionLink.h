@@ -67,6 +67,10 @@ public:
     void finish();
     // Any thread. Closes with 1000 at once, without the end-of-stream text.
     void closeNow();
+    // Any thread but the link's, when the process is about to end without running its event loop
+    // again: sends the end of stream and waits until it is written, or `bound` has passed, then
+    // starts the close. Whether it was written in time.
+    bool finishBeforeExit(Millis bound);
 
 private:
     SessionLink(Dependencies dependencies);

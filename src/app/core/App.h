@@ -30,6 +30,9 @@ public:
     std::shared_ptr<VoicePlayer> player();
     void quit();
     void willTerminate();
+    // The process ends now, without its event loop (the X server went away): a recording still
+    // attached gets its held audio and the end of its stream, waiting at most `bound` for them.
+    void endBeforeExit(Millis bound);
     void reopen();
 
     // The start request.
