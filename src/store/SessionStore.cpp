@@ -62,6 +62,7 @@ SessionStore::~SessionStore()
 
 void SessionStore::start()
 {
+    closed_ = false;
     const std::string address = window_.info.site + "/api/live/" + window_.info.token + "/events";
     if (!isValidRequestAddress(address)) return;
 

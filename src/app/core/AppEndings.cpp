@@ -141,7 +141,9 @@ void App::discardSession()
     const std::shared_ptr<SessionLink> link = recording.link;
     const std::optional<std::string> claim = state_.start.claimKey;
     setLink(nullptr);
-    // Edges not yet posted belong to a session that is going away.
+    // Edges not yet posted belong to a session that is going away, also the closing edge that
+    // stopping capture still routes to the reporter.
+    if (recording.ownerSpeech) recording.ownerSpeech->cancel();
     recording.ownerSpeech.reset();
     endVideo(false);
     reset();

@@ -15,6 +15,16 @@ protected:
         advance(heldFor);
         siteSays(R"({"type":"ready"})");
     }
+    // The owner speaks on, so stopping capture closes an open turn.
+    void ownerSpeaksOn()
+    {
+        for (int i = 0; i < 10; ++i) {
+            std::vector<float> samples(static_cast<size_t>(FRAME), 0.0f);
+            std::fill(samples.begin() + FRAME / 2, samples.end(), 0.5f);
+            mixer->pushMic(std::move(samples));
+            advance(80ms);
+        }
+    }
     // The binary bytes that reached the socket, and where the end of the stream came.
     size_t binaryBytes(const FakeWebSocket::Record& record) const
     {
@@ -61,12 +71,7 @@ TEST_F(AppEndings, StopRoutesTheOpenTurnsEndToTheSession)
 {
     recordReadyAfter(500ms);
     advance(1s);
-    for (int i = 0; i < 10; ++i) {
-        std::vector<float> samples(static_cast<size_t>(FRAME), 0.0f);
-        std::fill(samples.begin() + FRAME / 2, samples.end(), 0.5f);
-        mixer->pushMic(std::move(samples));
-        advance(80ms);
-    }
+    ownerSpeaksOn();
     app->stop();
     advance(3s);
     EXPECT_EQ(postedEdges(), (std::vector<bool>{true, false})) << "the turn open at the stop is closed on the site";
@@ -174,6 +179,17 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
             EXPECT_NE(tail.added().find("discard failed: " + *c.kept + "\n"), std::string::npos);
         }
     }
+}
+
+TEST_F(AppEndings, ADeletedSessionGetsNoOwnerSpeechNotEvenTheClosingEdge)
+{
+    http->replyFromNow("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", HttpResponse{200, "{}"});
+    recordReadyAfter(500ms);
+    advance(1s);
+    ownerSpeaksOn();
+    app->discardSession();
+    advance(5s);
+    EXPECT_TRUE(requestsTo("/mic-speech").empty());
 }
 
 TEST_F(AppEndings, QuitWaitsForTheLinksCloseAndTerminationFinishesTheVideo)

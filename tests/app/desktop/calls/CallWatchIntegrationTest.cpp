@@ -158,6 +158,10 @@ protected:
     {
         return site.requests("POST", "/api/live/" + script.token + "/discard");
     }
+    std::vector<FakeSite::Request> ownerSpeech() const
+    {
+        return site.requests("POST", "/api/live/" + script.token + "/mic-speech");
+    }
     App& app() { return recorder->app(); }
 
     SessionScript script;
@@ -298,6 +302,7 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
             answerHeldStart();
             ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s));
         }
+        const size_t speechBefore = ownerSpeech().size();
         server->invokeAction(callStart, "cancel");
         ASSERT_TRUE(
             FakeSite::waitUntil([&] { return contains(tail.added(), "automatic recording cancelled for Zoom"); }));
@@ -318,6 +323,7 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         const size_t startsAfter = starts().size();
         wait(7s);
         EXPECT_EQ(starts().size(), startsAfter);
+        EXPECT_EQ(ownerSpeech().size(), speechBefore) << "nothing more of the deleted session goes out";
         meeting.reset();
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
         meetingStarts("us.zoom.xos", "");
