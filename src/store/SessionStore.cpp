@@ -161,7 +161,8 @@ void SessionStore::setRecording(Rec rec)
     if (rec == window_.rec) return;
     window_.rec = rec;
     Q_EMIT windowChanged();
-    if (rec == Rec::ended && hasSession_) loadMeeting(0);
+    // A closed store's session may be gone from the site: nothing more is asked about it.
+    if (rec == Rec::ended && hasSession_ && !closed_) loadMeeting(0);
 }
 
 SessionAPI SessionStore::api() const

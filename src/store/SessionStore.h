@@ -118,7 +118,8 @@ public:
     void setMicMuted(bool muted);
     // Also updates prefs().account and fills in the notes address as the account allows.
     void setAccount(std::optional<std::string> account);
-    // The recording state as the app reports it; reaching `ended` asks for the meeting once more.
+    // The recording state as the app reports it; reaching `ended` asks for the meeting once more,
+    // unless the store is closed.
     void setRecording(Rec rec);
 
     // The session of this store; requests made from it stop carrying the claim once it is saved.

@@ -149,6 +149,8 @@ void App::discardSession()
     reset();
     if (recording.session) {
         recording.session->close();
+        // The window shows the end as for any recording; closed, the store asks the site nothing more.
+        recording.session->setRecording(Rec::ended);
         recording.session.reset();
     }
     recording.note = "Deleting the session…";

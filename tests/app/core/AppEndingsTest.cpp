@@ -158,7 +158,9 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
         app->discardSession();
         EXPECT_FALSE(state().recording.link);
         EXPECT_FALSE(state().recording.session);
-        EXPECT_TRUE(seams->before("video.discard", "store" + std::to_string(stores->made.size()) + ".close"));
+        const std::string store = "store" + std::to_string(stores->made.size());
+        EXPECT_TRUE(seams->before("video.discard", store + ".close"));
+        EXPECT_TRUE(seams->before(store + ".close", store + ".rec:ended")) << "the window shows the end";
         EXPECT_FALSE(seams->has("video.finish"));
         time->runUntilIdle();
         const auto request = http->requests().back();
