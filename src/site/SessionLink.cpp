@@ -22,6 +22,9 @@ constexpr Millis kCloseAfterEndOfStream{1000};
 constexpr Millis kCloseGuard{5000};
 constexpr int kMaxFramesInFlight = 3;
 constexpr int kNormalClosure = 1000;
+// Close codes of a server that goes away or restarts, rather than of a site ending the session.
+constexpr int kGoingAway = 1001;
+constexpr int kServiceRestart = 1012;
 
 bool isStrictBase64(const std::string& text)
 {
@@ -101,6 +104,9 @@ void SessionLink::open()
         if (self->socket_) return;
         std::weak_ptr<SessionLink> weak = self;
         WebSocketCallbacks callbacks;
+        callbacks.onOpen = [weak] {
+            if (auto link = weak.lock()) link->opened_ = true;
+        };
         callbacks.onText = [weak](std::string text) {
             if (auto link = weak.lock()) link->takeText(text);
         };
@@ -180,8 +186,9 @@ void SessionLink::takeClosed(const WebSocketClosed& closed)
     log("session socket closed: " +
         withoutToken(closed.reason.empty() ? closed.errorDescription : closed.reason, token_));
     const std::string why = closed.reason.empty() ? "The session ended." : closed.reason;
-    onMain([weak = weak_from_this(), why] {
-        if (auto link = weak.lock(); link && link->onEnded) link->onEnded(why);
+    const bool lost = opened_ && (closed.code == 0 || closed.code == kGoingAway || closed.code == kServiceRestart);
+    onMain([weak = weak_from_this(), why, lost] {
+        if (auto link = weak.lock(); link && link->onEnded) link->onEnded(why, lost);
     });
     if (keepAlive_) releaseKeepAlive();
 }

@@ -165,6 +165,11 @@ void SessionStore::setRecording(Rec rec)
     if (rec == Rec::ended && hasSession_ && !closed_) loadMeeting(0);
 }
 
+void SessionStore::setDelivery(Delivery delivery)
+{
+    assign(window_.delivery, delivery, &SessionStore::windowChanged);
+}
+
 SessionAPI SessionStore::api() const
 {
     return SessionAPI{window_.info.site, window_.info.token, window_.info.claim, services_.site};

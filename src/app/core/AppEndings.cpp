@@ -34,7 +34,7 @@ void App::stop()
     render();
 }
 
-void App::reset()
+void App::reset(bool skipCall)
 {
     RecordingFields& recording = state_.recording;
     StartFields& start = state_.start;
@@ -48,10 +48,13 @@ void App::reset()
         start.finishCountdown.reset();
         deps_.seams.desktop->removeNotification(notice::callEnd);
     }
-    if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
+    if (skipCall) {
+        if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
+    }
     start.callSince.reset();
     recording.watchdog.cancel();
     recording.watchdog = TimerHandle();
+    recording.heldNotice.cancel();
     stopCapture();
     start.prerolling = false;
     // Drops only audio held for a link that never became ready.
