@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DisplayLossHook.h"
 #include "app/ProbeMode.h"
 #include "app/StreamTestMode.h"
 #include "app/core/LinuxApp.h"
@@ -25,6 +26,9 @@ using namespace norvex;
 
 namespace {
 
+// How long a process that must end anyway may take to send the end of a recording's stream.
+constexpr Millis kEndBeforeExit{2000};
+
 // The recorder itself: it lives in the tray and its windows until asked to quit.
 int runRecorder(const std::vector<std::string>& args)
 {
@@ -38,6 +42,9 @@ int runRecorder(const std::vector<std::string>& args)
     seams.app.endProcess = [] { QCoreApplication::quit(); };
     seams.makeDesktop = [&shell](const DesktopParts& parts) { return shell = makeLinuxDesktop(parts); };
     LinuxApp recorder(std::move(seams));
+    DisplayLossHook::install([weak = recorder.app().weak_from_this()] {
+        if (auto app = weak.lock()) app->endBeforeExit(kEndBeforeExit);
+    });
     recorder.app().launch(isLoginLaunch(args));
     channel.onMessage = [&recorder, &shell](const InstanceMessage& message) {
         if (message.kind == InstanceMessage::Kind::reopen)

@@ -79,7 +79,8 @@ struct Display {
 };
 
 // A path segment that stays one segment after the address is parsed: not empty, and without "/",
-// "..", "?", "#", a backslash or "%" (an escaped "/" or ".." would reach the site as another path).
+// "..", "?", "#", a backslash or "%" (an escaped "/" or ".." would reach the site as another path),
+// and not "." alone.
 bool isPlainPathSegment(std::string_view text);
 
 }  // namespace norvex

@@ -15,7 +15,8 @@ bool containsAny(std::string_view text, std::initializer_list<std::string_view> 
 
 bool isPlainPathSegment(std::string_view text)
 {
-    return !text.empty() && !containsAny(text, {"/", "..", "?", "#", "\\", "%"});
+    // "." names the folder itself.
+    return !text.empty() && text != "." && !containsAny(text, {"/", "..", "?", "#", "\\", "%"});
 }
 
 std::optional<QUrl> Display::fileURL(const std::string& site, const std::string& token, const std::string& lens,

@@ -24,6 +24,7 @@ std::int64_t OwnerSpeech::epochMillis(std::chrono::system_clock::time_point at)
 
 void OwnerSpeech::add(bool speaking, std::chrono::system_clock::time_point at)
 {
+    if (cancelled_) return;
     Json::Value edge = {{"name", name_}, {"at", epochMillis(at)}, {"speaking", speaking}};
     queue_->post([self = shared_from_this(), edge = std::move(edge)]() mutable {
         self->pending_.push_back(std::move(edge));
@@ -42,8 +43,14 @@ void OwnerSpeech::flush()
     queue_->post([self = shared_from_this()] { self->flushNow(); });
 }
 
+void OwnerSpeech::cancel()
+{
+    cancelled_ = true;
+}
+
 void OwnerSpeech::flushNow()
 {
+    if (cancelled_) pending_.clear();
     if (pending_.empty()) return;
     std::vector<Json::Value> batch;
     batch.swap(pending_);

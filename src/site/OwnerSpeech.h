@@ -23,6 +23,8 @@ public:
     void add(bool speaking, std::chrono::system_clock::time_point at);
     // Any thread; posts whatever is pending now.
     void flush();
+    // Any thread; from now on nothing is posted: what is pending, and every later edge, is dropped.
+    void cancel();
 
     // Milliseconds since the epoch, halves rounded away from zero.
     static std::int64_t epochMillis(std::chrono::system_clock::time_point at);
@@ -37,6 +39,7 @@ private:
     std::vector<Json::Value> pending_;  // queue only
     bool scheduled_ = false;            // queue only
     std::atomic<bool> warned_{false};
+    std::atomic<bool> cancelled_{false};
 };
 
 }  // namespace norvex

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 namespace norvex {
 
@@ -21,6 +22,9 @@ constexpr Millis kCloseAfterEndOfStream{1000};
 constexpr Millis kCloseGuard{5000};
 constexpr int kMaxFramesInFlight = 3;
 constexpr int kNormalClosure = 1000;
+// Close codes of a server that goes away or restarts, rather than of a site ending the session.
+constexpr int kGoingAway = 1001;
+constexpr int kServiceRestart = 1012;
 
 bool isStrictBase64(const std::string& text)
 {
@@ -100,6 +104,9 @@ void SessionLink::open()
         if (self->socket_) return;
         std::weak_ptr<SessionLink> weak = self;
         WebSocketCallbacks callbacks;
+        callbacks.onOpen = [weak] {
+            if (auto link = weak.lock()) link->opened_ = true;
+        };
         callbacks.onText = [weak](std::string text) {
             if (auto link = weak.lock()) link->takeText(text);
         };
@@ -179,8 +186,9 @@ void SessionLink::takeClosed(const WebSocketClosed& closed)
     log("session socket closed: " +
         withoutToken(closed.reason.empty() ? closed.errorDescription : closed.reason, token_));
     const std::string why = closed.reason.empty() ? "The session ended." : closed.reason;
-    onMain([weak = weak_from_this(), why] {
-        if (auto link = weak.lock(); link && link->onEnded) link->onEnded(why);
+    const bool lost = opened_ && (closed.code == 0 || closed.code == kGoingAway || closed.code == kServiceRestart);
+    onMain([weak = weak_from_this(), why, lost] {
+        if (auto link = weak.lock(); link && link->onEnded) link->onEnded(why, lost);
     });
     if (keepAlive_) releaseKeepAlive();
 }
@@ -244,6 +252,19 @@ void SessionLink::finish()
             });
         });
     });
+}
+
+bool SessionLink::finishBeforeExit(Millis bound)
+{
+    auto written = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = written->get_future();
+    deps_.queue->post([self = shared_from_this(), written] {
+        self->sendText("{\"type\":\"endStream\"}", [self, written](bool sent) {
+            if (self->socket_) self->socket_->close(kNormalClosure, "");
+            written->set_value(sent);
+        });
+    });
+    return answer.wait_for(bound) == std::future_status::ready && answer.get();
 }
 
 void SessionLink::closeNow()

@@ -44,8 +44,10 @@ public:
     const std::string& site() const { return site_; }
     const std::string& audioAddress() const { return audio_; }
 
-    // Set before open(). onVoice runs on the link's queue; the others on the main thread.
-    std::function<void(const std::string& why)> onEnded;
+    // Set before open(). onVoice runs on the link's queue; the others on the main thread. `lost`:
+    // the socket had opened and then ended without the site closing it (no close frame, or the
+    // site's server going away), so the site did not end the session.
+    std::function<void(const std::string& why, bool lost)> onEnded;
     std::function<void(const std::string& text)> onWarning;
     std::function<void(const std::string& bot)> onBot;
     std::function<void(const std::string& kind)> onControl;
@@ -67,6 +69,10 @@ public:
     void finish();
     // Any thread. Closes with 1000 at once, without the end-of-stream text.
     void closeNow();
+    // Any thread but the link's, when the process is about to end without running its event loop
+    // again: sends the end of stream and waits until it is written, or `bound` has passed, then
+    // starts the close. Whether it was written in time.
+    bool finishBeforeExit(Millis bound);
 
 private:
     SessionLink(Dependencies dependencies);
@@ -85,6 +91,7 @@ private:
 
     // Link queue only.
     std::shared_ptr<WebSocket> socket_;
+    bool opened_ = false;
     bool ready_ = false;
     int inflight_ = 0;
     bool cutHeld_ = false;

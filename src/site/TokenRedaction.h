@@ -8,4 +8,8 @@ namespace norvex {
 // session address (site answers, socket close reasons) can go to the log.
 std::string withoutToken(std::string text, const std::string& token);
 
+// `text` with every run of 20 or more token characters ("a" to "z", "2" to "7") replaced by "…":
+// a token stays out of the log also where junk around it keeps it from being read as one.
+std::string withoutTokenShapedRuns(const std::string& text);
+
 }  // namespace norvex

@@ -62,6 +62,7 @@ SessionStore::~SessionStore()
 
 void SessionStore::start()
 {
+    closed_ = false;
     const std::string address = window_.info.site + "/api/live/" + window_.info.token + "/events";
     if (!isValidRequestAddress(address)) return;
 
@@ -160,7 +161,13 @@ void SessionStore::setRecording(Rec rec)
     if (rec == window_.rec) return;
     window_.rec = rec;
     Q_EMIT windowChanged();
-    if (rec == Rec::ended && hasSession_) loadMeeting(0);
+    // A closed store's session may be gone from the site: nothing more is asked about it.
+    if (rec == Rec::ended && hasSession_ && !closed_) loadMeeting(0);
+}
+
+void SessionStore::setDelivery(Delivery delivery)
+{
+    assign(window_.delivery, delivery, &SessionStore::windowChanged);
 }
 
 SessionAPI SessionStore::api() const

@@ -66,6 +66,9 @@ public:
     enum class Tab { transcript, agents, summary, tavik };
     enum class Mode { normal, agentSetup };
     enum class Rec { recording, paused, ended };
+    // How the recorded audio reaches the site: sent as it comes, held until the site is ready for
+    // it, or no more since the connection was lost.
+    enum class Delivery { sending, held, lost };
 
     static constexpr const char* kUnreachable = "Could not reach the site.";
     static constexpr Millis kToastLife{4000};
@@ -99,6 +102,7 @@ public:
     Tab tab() const { return window_.tab; }
     Mode mode() const { return window_.mode; }
     Rec rec() const { return window_.rec; }
+    Delivery delivery() const { return window_.delivery; }
     bool connected() const { return window_.connected; }
     const std::optional<MeetingInfo>& meeting() const { return window_.meeting; }
     const SessionInfo& info() const { return window_.info; }
@@ -118,8 +122,10 @@ public:
     void setMicMuted(bool muted);
     // Also updates prefs().account and fills in the notes address as the account allows.
     void setAccount(std::optional<std::string> account);
-    // The recording state as the app reports it; reaching `ended` asks for the meeting once more.
+    // The recording state as the app reports it; reaching `ended` asks for the meeting once more,
+    // unless the store is closed.
     void setRecording(Rec rec);
+    void setDelivery(Delivery delivery);
 
     // The session of this store; requests made from it stop carrying the claim once it is saved.
     SessionAPI api() const;
@@ -362,6 +368,7 @@ private:
         Tab tab = Tab::transcript;
         Mode mode = Mode::normal;
         Rec rec = Rec::recording;
+        Delivery delivery = Delivery::sending;
         bool connected = true;
         std::optional<MeetingInfo> meeting;
         SessionInfo info;

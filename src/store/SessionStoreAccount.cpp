@@ -126,6 +126,8 @@ void SessionStore::saveAccountRecord(const std::string& path, const Json::Value&
              if (!result.ok()) {
                  store.flash(failureText(result));
              } else {
+                 // A read sent before this answer may hold the record as it was before the save.
+                 ++store.accountSettings_.latestRead[size_t(record)];
                  const auto reply = answerObject(result);
                  if (keep(store, reply ? &*reply : nullptr)) return;
              }

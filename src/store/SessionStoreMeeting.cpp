@@ -7,7 +7,8 @@ void SessionStore::loadMeeting(int afterSeconds)
     std::weak_ptr<SessionStore> weak = weak_from_this();
     auto lookUp = [weak] {
         auto self = weak.lock();
-        if (!self || self->demo_) return;
+        // Look-ups still waiting when the store closed belong to what start() began.
+        if (!self || self->demo_ || self->closed_) return;
         self->send(Hold::weak, self->api(), "GET", "/api/runs/" + self->window_.info.token + "/meeting", std::nullopt,
                    kTimeoutSeconds, [](SessionStore& store, ApiResult result) {
                        const auto answer = answerObject(result);

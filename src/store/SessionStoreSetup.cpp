@@ -43,6 +43,8 @@ void SessionStore::openSetup()
 // One request after the other: the setup, the account's tool servers, the session's agents.
 void SessionStore::loadSetupData()
 {
+    // Only a list read at this opening may be saved: one from an earlier opening may be stale.
+    agentSetup_.rawAgentsRead = false;
     auto stopLoading = [](SessionStore& store) {
         store.assign(store.agentSetup_.loading, false, &SessionStore::setupChanged);
     };

@@ -32,6 +32,8 @@ TEST(DisplayAddress, FileAddress)
         {"HTTPS://SITE.EXAMPLE", "tok", "L1", 2, "refused"},
         {origin, "t", "../x", 1, "refused"},
         {origin, "t", "..", 1, "refused"},
+        {origin, ".", "L1", 1, "refused"},
+        {origin, "t", ".", 1, "refused"},
         {origin, "", "L1", 1, "refused"},
         {origin, "t", "", 1, "refused"},
         {origin, "t/x", "L1", 1, "refused"},

@@ -28,7 +28,7 @@ protected:
                                  {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return true; }});
         ASSERT_TRUE(link);
         link->onReady = [this] { note("ready"); };
-        link->onEnded = [this](const std::string& why) { note("ended:" + why); };
+        link->onEnded = [this](const std::string& why, bool lost) { note("ended:" + why + (lost ? " (lost)" : "")); };
         link->onControl = [this](const std::string& kind) { note("control:" + kind); };
         link->onVoice = [this](const SessionLink::VoiceEvent& event) {
             note("voice:" + std::to_string(event.audio.size()) + "@" + std::to_string(event.sampleRateHz));
@@ -192,6 +192,25 @@ TEST_F(SessionLinkIntegration, ASiteCloseEndsTheLinkOnce)
               1);
 }
 
+TEST_F(SessionLinkIntegration, ASocketThatDropsIsLostButASiteCloseIsNot)
+{
+    openAndWaitUntilReady();
+    site.dropSockets(kAudio);
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ended:The session ended. (lost)"); }));
+
+    link = SessionLink::make(site.origin() + "/r/" + kToken,
+                             {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return true; }});
+    link->onReady = [this] { note("ready again"); };
+    link->onEnded = [this](const std::string& why, bool lost) { note("ended again:" + why + (lost ? " (lost)" : "")); };
+    link->open();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.sockets(kAudio).size() == 2; }));
+    site.sendText(kAudio, R"({"type":"ready"})");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ready again"); }));
+    // The site's own end with nothing but a normal closure.
+    site.closeSockets(kAudio, 1000, "");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ended again:The session ended."); }));
+}
+
 TEST(SessionLinkFailure, ASocketThatCannotConnectEndsOnce)
 {
     // A site that has gone away: its port refuses connections.
@@ -207,9 +226,9 @@ TEST(SessionLinkFailure, ASocketThatCannotConnectEndsOnce)
     auto link = SessionLink::make(origin + "/r/" + kToken,
                                   {std::make_shared<QtWebSocketFactory>(), queue, std::make_shared<MainQueue>(), {}});
     ASSERT_TRUE(link);
-    link->onEnded = [&](const std::string& why) {
+    link->onEnded = [&](const std::string& why, bool lost) {
         std::lock_guard<std::mutex> guard(mutex);
-        ended.push_back(why);
+        ended.push_back(why + (lost ? " (lost)" : ""));
     };
     link->open();
     ASSERT_TRUE(FakeSite::waitUntil([&] {

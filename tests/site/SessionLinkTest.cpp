@@ -32,7 +32,9 @@ struct LinkFixture {
     LinkFixture()
     {
         link = SessionLink::make(ORIGINS[0] + "/r/" + kToken, deps());
-        link->onEnded = [this](const std::string& why) { calls.push_back("ended:" + why); };
+        link->onEnded = [this](const std::string& why, bool lost) {
+            calls.push_back("ended:" + why + (lost ? " (lost)" : ""));
+        };
         link->onWarning = [this](const std::string& text) { calls.push_back("warning:" + text); };
         link->onBot = [this](const std::string& bot) { calls.push_back("bot:" + bot); };
         link->onControl = [this](const std::string& kind) { calls.push_back("control:" + kind); };
@@ -213,6 +215,35 @@ TEST(SessionLink, EndsOnceWithTheSiteReasonOrAPlainText)
         EXPECT_NE(test::logFileText().find(c.logged), std::string::npos) << c.logged;
     }
     EXPECT_EQ(test::logFileText().find(kToken), std::string::npos);
+}
+
+TEST(SessionLink, AnOpenSocketThatBreaksIsLostButASiteCloseIsNot)
+{
+    const struct {
+        const char* name;
+        bool opened;
+        int code;  // 0: no close frame
+        std::string reason;
+        std::string told;
+    } cases[] = {
+        {"never opened", false, 0, "", "ended:The session ended."},
+        {"broken without a close", true, 0, "", "ended:The session ended. (lost)"},
+        {"the server going away", true, 1001, "", "ended:The session ended. (lost)"},
+        {"the server restarting", true, 1012, "Restarting", "ended:Restarting (lost)"},
+        {"the site ends the session", true, 1000, "", "ended:The session ended."},
+        {"stopped from the page", true, 1000, "Stopped from the page", "ended:Stopped from the page"},
+        {"a reason of the site's own", true, 4000, "Session is over", "ended:Session is over"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f;
+        if (c.opened) f.sockets->opened();
+        f.siteSays(R"({"type":"ready"})");
+        f.calls.clear();
+        f.sockets->closeFromSite(c.code, c.reason, c.code == 0 ? "The remote host closed the connection" : "");
+        f.time->runUntilIdle();
+        EXPECT_EQ(f.calls, std::vector<std::string>{c.told});
+    }
 }
 
 TEST(SessionLink, FinishClosesASecondAfterTheEndOfStreamEvenWhenReleased)

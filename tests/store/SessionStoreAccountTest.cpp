@@ -182,6 +182,42 @@ TEST_F(AccountSettingsTest, OnlyTheLatestReadIsApplied)
     EXPECT_FALSE(store->tavik());
 }
 
+TEST_F(AccountSettingsTest, AReadSentBeforeASaveAnsweredLeavesTheSavedRecord)
+{
+    const struct {
+        const char* path;
+        std::function<void(SessionStore&)> load;
+        std::function<void(SessionStore&)> save;
+        const char* saved;
+        std::function<bool(const SessionStore&)> showsSaved;
+    } cases[] = {
+        {"/router", [](SessionStore& s) { s.loadRouter(); }, [](SessionStore& s) { s.saveRouter(20); },
+         R"({"router":{"sec":20,"minSec":10,"maxSec":60}})",
+         [](const SessionStore& s) { return s.router() && s.router()->sec == 20; }},
+        {"/after-meeting", [](SessionStore& s) { s.loadAfterMeeting(); },
+         [](SessionStore& s) {
+             s.saveAfterMeeting(Json::Value{{"emailGuests", true}});
+         },
+         R"({"afterMeeting":{"emailGuests":true}})",
+         [](const SessionStore& s) { return s.afterMeeting() && s.afterMeeting()->emailGuests; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        site.http->holdReplies(true);
+        c.load(*store);
+        c.save(*store);
+        ASSERT_TRUE(site.http->answer("PUT", me(c.path), answered(c.saved)));
+        site.settle();
+        ASSERT_TRUE(c.showsSaved(*store));
+        // The read holds the account as it was before the save.
+        ASSERT_TRUE(site.http->answer("GET", me(), answered(kAccountReply)));
+        site.settle();
+        EXPECT_TRUE(c.showsSaved(*store));
+        site.http->holdReplies(false);
+        takeRequests();
+    }
+}
+
 TEST_F(AccountSettingsTest, AssistantSavesSendTheirChangeThenReadTheAccount)
 {
     const struct {

@@ -144,7 +144,7 @@ TEST_F(BoardTest, CopyingTheLinkReadsTheBoardThenItsShareSettings)
 
 TEST_F(BoardTest, ABoardTokenThatIsNoPlainPathSegmentIsNotFollowed)
 {
-    for (const char* token : {"", "../me", "a/b", "a?b", "a#b", "a\\\\b", "%2e%2e", ".."}) {
+    for (const char* token : {"", "../me", "a/b", "a?b", "a#b", "a\\\\b", "%2e%2e", "..", "."}) {
         SCOPED_TRACE(token);
         site.http->replyFromNow(
             "GET", site.runs("/board"),

@@ -128,7 +128,13 @@ TEST(SessionStore, StartConnectsAndCloseStopsEverythingItBegan)
     EXPECT_EQ(f.events->openCount(), 1u);
     EXPECT_TRUE(f.sentTo(f.live("/show")).empty()) << "the tile poll stopped";
     EXPECT_TRUE(f.sentTo(f.live("/voice")).empty()) << "the voice poll stopped";
-    EXPECT_EQ(f.sentTo("/meeting").size(), 2u) << "the lookups at 10 s and 60 s still run";
+    EXPECT_TRUE(f.sentTo("/meeting").empty()) << "the lookups at 10 s and 60 s stopped: the session may be deleted";
+
+    // Ending a closed store shows the end and asks the site nothing.
+    store->setRecording(SessionStore::Rec::ended);
+    f.settle();
+    EXPECT_EQ(store->rec(), SessionStore::Rec::ended);
+    EXPECT_TRUE(f.sent().empty());
 }
 
 TEST(SessionStore, AnUnusableSiteStartsNothing)

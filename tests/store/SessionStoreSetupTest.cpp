@@ -339,6 +339,17 @@ TEST_F(AgentSetupTest, AListNeverReadIsNeverSaved)
         EXPECT_FALSE(store->adding());
     }
 
+    // A list read at an earlier opening is not saved once the read of this opening failed.
+    open();
+    site.http->replyFromNow("GET", site.runs("/agents"), answered("Broken.", 500));
+    open();
+    setDraft("Budget", "Watches the money spent.");
+    store->addAgent();
+    site.settle();
+    EXPECT_EQ(store->setupError(), kUnread);
+    EXPECT_TRUE(site.sent().empty());
+    site.http->replyFromNow("GET", site.runs("/agents"), answered(kAgents));
+
     // A save whose answer holds no list leaves nothing to build the next save on.
     open();
     site.http->replyFromNow("PUT", site.runs("/agents"), answered("{}"));

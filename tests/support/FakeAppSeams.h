@@ -48,6 +48,7 @@ public:
     Prefs currentPrefs;
     int prefsWrites = 0;
     Rec rec = Rec::ended;
+    Delivery delivery = Delivery::sending;
     bool muted = false;
     std::optional<std::string> account;
     bool started = false;
@@ -76,6 +77,15 @@ public:
         if (set == rec) return;
         rec = set;
         log_->add(name_ + ".rec:" + (set == Rec::recording ? "recording" : set == Rec::paused ? "paused" : "ended"));
+    }
+    void setDelivery(Delivery set) override
+    {
+        if (set == delivery) return;
+        delivery = set;
+        log_->add(name_ + ".delivery:" +
+                  (set == Delivery::sending ? "sending"
+                   : set == Delivery::held  ? "held"
+                                            : "lost"));
     }
     bool micMuted() const override { return muted; }
     void setMicMuted(bool set) override { muted = set; }

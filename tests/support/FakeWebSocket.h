@@ -80,6 +80,11 @@ public:
         latest().completions.pop_front();
         done(ok);
     }
+    // The site answered the upgrade.
+    void opened()
+    {
+        if (latest().callbacks.onOpen) latest().callbacks.onOpen();
+    }
     void text(const std::string& message) { latest().callbacks.onText(message); }
     void closeFromSite(int code, const std::string& reason, const std::string& error = "")
     {

@@ -19,6 +19,7 @@
 using namespace norvex;
 using namespace std::chrono_literals;
 using Rec = SessionStore::Rec;
+using Delivery = SessionStore::Delivery;
 using Tab = SessionStore::Tab;
 
 TEST(MicSilentBanner, SentenceAndFixPerMicrophoneState)
@@ -93,6 +94,18 @@ TEST(HeaderBar, StatusAtEachMoment)
         {"ended", {Rec::ended, false, false, true, started}, 310000ms, "Ended \u00B7 writing the notes\u2026"},
         {"finished", {Rec::ended, false, true, true, started}, 310000ms, "Finished"},
         {"before started", {Rec::recording, false, false, true, started}, -5000ms, "Recording \u00B7 0:00"},
+        {"connection lost",
+         {Rec::ended, false, false, true, started, "", Delivery::lost},
+         310000ms,
+         "Connection lost \u00B7 recording stopped"},
+        {"connection lost, notes finished",
+         {Rec::ended, false, true, true, started, "", Delivery::lost},
+         310000ms,
+         "Connection lost \u00B7 recording stopped"},
+        {"audio held",
+         {Rec::recording, false, false, true, started, "", Delivery::held},
+         12000ms,
+         "Recording \u00B7 0:12"},
     };
     for (const auto& c : cases) EXPECT_EQ(headerStatus(c.in, started + c.at), c.status) << c.label;
 }
@@ -120,6 +133,31 @@ TEST(HeaderBar, ControlsFollowTheRecording)
     HeaderLook ended = headerLook({Rec::ended, true, false, true, now, ""}, now);
     EXPECT_EQ(ended.dot, HeaderLook::Dot::gray);
     EXPECT_FALSE(ended.controls);
+}
+
+TEST(HeaderBar, HeldAudioShowsUntilTheSiteTakesIt)
+{
+    const auto now = std::chrono::system_clock::time_point(1700000000s);
+    const struct {
+        const char* label;
+        Rec rec;
+        Delivery delivery;
+        bool connected;
+        bool held;
+        bool reconnecting;
+    } cases[] = {
+        {"recording, sent", Rec::recording, Delivery::sending, true, false, false},
+        {"recording, held", Rec::recording, Delivery::held, true, true, false},
+        {"paused, held", Rec::paused, Delivery::held, true, true, false},
+        {"held and the stream lost: one note", Rec::recording, Delivery::held, false, true, false},
+        {"sent, the stream lost", Rec::recording, Delivery::sending, false, false, true},
+        {"ended", Rec::ended, Delivery::lost, true, false, false},
+    };
+    for (const auto& c : cases) {
+        const HeaderLook look = headerLook({c.rec, false, false, c.connected, now, "", c.delivery}, now);
+        EXPECT_EQ(look.held, c.held) << c.label;
+        EXPECT_EQ(look.reconnecting, c.reconnecting) << c.label;
+    }
 }
 
 TEST(TabBar, BadgesAndBusyDot)

@@ -30,6 +30,9 @@ public:
     std::shared_ptr<VoicePlayer> player();
     void quit();
     void willTerminate();
+    // The process ends now, without its event loop (the X server went away): a recording still
+    // attached gets its held audio and the end of its stream, waiting at most `bound` for them.
+    void endBeforeExit(Millis bound);
     void reopen();
 
     // The start request.
@@ -40,13 +43,15 @@ public:
 
     // Attaching a session.
     bool attach(const std::string& page, bool open, bool video);
-    void ended(const std::string& reason);
+    // `lost`: the connection broke; the site did not end the session.
+    void ended(const std::string& reason, bool lost = false);
     void startScreens();
     void startVideo();
 
     // Pausing, stopping and discarding.
     void stop();
-    void reset();
+    // With `skipCall`, a call still going on is not recorded automatically again.
+    void reset(bool skipCall = true);
     void pause(bool fromServer);
     void resume(bool fromServer);
     void togglePause();
@@ -92,6 +97,8 @@ private:
     void failStart(int status, const std::string& reason);
     void watchLinkCallbacks(const std::shared_ptr<SessionLink>& link);
     void linkReady(const std::shared_ptr<SessionLink>& link);
+    // Tells the person that the site has not taken the audio of `link` yet.
+    void noticeAudioHeld(const std::shared_ptr<SessionLink>& link);
     void checkCapture();
     void runRestart(const std::string& reason);
     // Ends the session's video: finished for upload, or thrown away.

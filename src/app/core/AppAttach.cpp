@@ -24,6 +24,8 @@ constexpr Millis kRedrawInterval{1000};
 constexpr Millis kRedrawLeeway{300};
 constexpr Millis kWatchdogInterval{2000};
 constexpr Millis kWatchdogLeeway{500};
+// How long the site may take to be ready for the audio before the person is told.
+constexpr Millis kReadyWait{30000};
 
 // Runs `work` with the app while both it and `link` exist and `link` is still the app's.
 template <typename... Args, typename Work>
@@ -51,6 +53,7 @@ bool App::attach(const std::string& page, bool open, bool video)
     if (linked()) stop();
     watchLinkCallbacks(link);
     setLink(link);
+    state_.recording.linkLost = false;
 
     StartFields& start = state_.start;
     RecordingFields& recording = state_.recording;
@@ -96,6 +99,10 @@ bool App::attach(const std::string& page, bool open, bool video)
     recording.watchdog.cancel();
     recording.watchdog = deps_.main->every(kWatchdogInterval, kWatchdogInterval, kWatchdogLeeway,
                                            weakly([](App& app) { app.checkCapture(); }));
+    recording.heldNotice.cancel();
+    recording.heldNotice = later(kReadyWait, [weakLink = std::weak_ptr<SessionLink>(link)](App& app) {
+        if (auto held = weakLink.lock()) app.noticeAudioHeld(held);
+    });
 
     if (recording.session) recording.session->close();
     const bool windowWasShowing = deps_.seams.desktop->hideWindows();
@@ -122,8 +129,8 @@ bool App::attach(const std::string& page, bool open, bool video)
 void App::watchLinkCallbacks(const std::shared_ptr<SessionLink>& link)
 {
     const std::weak_ptr<App> app = weak_from_this();
-    link->onEnded =
-        whileCurrent<const std::string&>(app, link, [](App& self, const std::string& reason) { self.ended(reason); });
+    link->onEnded = whileCurrent<const std::string&, bool>(
+        app, link, [](App& self, const std::string& reason, bool lost) { self.ended(reason, lost); });
     link->onWarning = whileCurrent<const std::string&>(app, link, [](App& self, const std::string& text) {
         self.state_.recording.warned = true;
         self.state_.recording.note = text;
@@ -174,6 +181,15 @@ void App::linkReady(const std::shared_ptr<SessionLink>& link)
         reporter = [speech](bool speaking, PreRollBuffer::WallTime at) { speech->add(speaking, at); };
     }
     deps_.preRoll->attach(link, std::move(reporter));
+    state_.recording.heldNotice.cancel();
+    render();
+}
+
+void App::noticeAudioHeld(const std::shared_ptr<SessionLink>& link)
+{
+    if (state_.recording.link != link || readyLink_.lock() == link) return;
+    log("site not ready after 30 s: the audio is held in memory (up to " + std::to_string(kPreRollMostSeconds) + " s)");
+    deps_.seams.desktop->notify(audioHeldNotification(kPreRollMostSeconds));
 }
 
 void App::checkCapture()
@@ -190,14 +206,21 @@ void App::checkCapture()
     if (watchdogWantsRestart(view)) restartSoon("a side went silent");
 }
 
-void App::ended(const std::string& reason)
+void App::ended(const std::string& reason, bool lost)
 {
     if (!linked()) return;
     setLink(nullptr);
-    reset();
-    state_.recording.note = endNote(reason);
+    // Neither the person nor the site ended this one: the call watch may record the call anew.
+    reset(!lost);
+    state_.recording.linkLost = lost;
+    state_.recording.note = lost ? std::optional<std::string>(kConnectionLostNote) : endNote(reason);
     render();
-    if (reason.find("limit") != std::string::npos) deps_.seams.desktop->notify(limitReachedNotification(reason));
+    if (lost) {
+        log("the connection to the site was lost: the recording stopped");
+        deps_.seams.desktop->notify(connectionLostNotification());
+    } else if (reason.find("limit") != std::string::npos) {
+        deps_.seams.desktop->notify(limitReachedNotification(reason));
+    }
 }
 
 void App::startScreens()

@@ -34,7 +34,7 @@ void App::stop()
     render();
 }
 
-void App::reset()
+void App::reset(bool skipCall)
 {
     RecordingFields& recording = state_.recording;
     StartFields& start = state_.start;
@@ -48,10 +48,13 @@ void App::reset()
         start.finishCountdown.reset();
         deps_.seams.desktop->removeNotification(notice::callEnd);
     }
-    if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
+    if (skipCall) {
+        if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
+    }
     start.callSince.reset();
     recording.watchdog.cancel();
     recording.watchdog = TimerHandle();
+    recording.heldNotice.cancel();
     stopCapture();
     start.prerolling = false;
     // Drops only audio held for a link that never became ready.
@@ -141,12 +144,16 @@ void App::discardSession()
     const std::shared_ptr<SessionLink> link = recording.link;
     const std::optional<std::string> claim = state_.start.claimKey;
     setLink(nullptr);
-    // Edges not yet posted belong to a session that is going away.
+    // Edges not yet posted belong to a session that is going away, also the closing edge that
+    // stopping capture still routes to the reporter.
+    if (recording.ownerSpeech) recording.ownerSpeech->cancel();
     recording.ownerSpeech.reset();
     endVideo(false);
     reset();
     if (recording.session) {
         recording.session->close();
+        // The window shows the end as for any recording; closed, the store asks the site nothing more.
+        recording.session->setRecording(Rec::ended);
         recording.session.reset();
     }
     recording.note = "Deleting the session…";

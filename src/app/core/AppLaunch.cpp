@@ -109,6 +109,16 @@ void App::willTerminate()
     deps_.seams.capture->waitForVideoQueue();
 }
 
+void App::endBeforeExit(Millis bound)
+{
+    const std::shared_ptr<SessionLink> link = state_.recording.link;
+    if (!link) return;
+    log("the process is ending while recording: sending the end of the stream first");
+    stopCapture();
+    deps_.preRoll->handOverRest(link);
+    if (!link->finishBeforeExit(bound)) log("the end of the stream could not be sent in time");
+}
+
 void App::reopen()
 {
     log("opened again while running: showing the window");

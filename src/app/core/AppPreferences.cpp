@@ -17,6 +17,12 @@ Rec recordingState(bool linked, bool paused)
     return paused ? Rec::paused : Rec::recording;
 }
 
+Delivery deliveryState(bool linked, bool ready, bool lost)
+{
+    if (linked) return ready ? Delivery::sending : Delivery::held;
+    return lost ? Delivery::lost : Delivery::sending;
+}
+
 }  // namespace
 
 Prefs App::currentPrefs()
@@ -159,6 +165,8 @@ void App::render()
 {
     if (const auto& session = state_.recording.session) {
         session->setRecording(recordingState(linked(), state_.recording.paused));
+        const bool ready = linked() && readyLink_.lock() == state_.recording.link;
+        session->setDelivery(deliveryState(linked(), ready, state_.recording.linkLost));
         if (session->micMuted() != state_.recording.micMuted) session->setMicMuted(state_.recording.micMuted);
     }
     pushPrefs();

@@ -38,6 +38,8 @@ struct RecordingFields {
     std::shared_ptr<AppStore> idleStore;
     TimerHandle clock;
     TimerHandle watchdog;
+    TimerHandle heldNotice;  // tells the person when the site has not taken the audio for a while
+    bool linkLost = false;   // the last link ended with its connection lost
 };
 
 // The start request and the automatic recording around it.

@@ -13,6 +13,7 @@
 namespace norvex {
 
 using Rec = SessionStore::Rec;
+using Delivery = SessionStore::Delivery;
 
 // What the window asks of the app. Each runs on the main thread.
 struct StoreCallbacks {
@@ -42,6 +43,7 @@ public:
     virtual Prefs prefs() const = 0;
     virtual void setPrefs(const Prefs& prefs) = 0;
     virtual void setRecording(Rec rec) = 0;
+    virtual void setDelivery(Delivery delivery) = 0;
     virtual bool micMuted() const = 0;
     virtual void setMicMuted(bool muted) = 0;
     virtual void setAccount(const std::optional<std::string>& account) = 0;

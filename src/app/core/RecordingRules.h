@@ -44,6 +44,8 @@ bool watchdogWantsRestart(const WatchdogView& view);
 
 // The note when the site ended the session: none when it was stopped from the page.
 std::optional<std::string> endNote(const std::string& reason);
+// The note when the connection to the site broke and took the recording with it.
+inline const char* const kConnectionLostNote = "The connection to the site was lost and the recording stopped.";
 
 // Whether a deletion's answer means the session is gone: a success, or the site's own word that it
 // does not know the session. A transport's "not found" (a host that cannot be resolved) is not one.

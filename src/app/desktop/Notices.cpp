@@ -26,6 +26,12 @@ Notification plain(std::string title, std::string body)
     return made;
 }
 
+// A recording that ended without the person asking, and why.
+Notification stoppedNotification(const std::string& why)
+{
+    return plain("Recording stopped", why + " Click the norvex icon to start a new session.");
+}
+
 }  // namespace
 
 Notice callStartNotice(const std::string& appName, int cancelWindowSeconds)
@@ -80,13 +86,25 @@ Notification stopsSoonNotification(const std::string& siteWarning)
 
 Notification limitReachedNotification(const std::string& reason)
 {
-    return plain("Recording stopped", reason + " Click the norvex icon to start a new session.");
+    return stoppedNotification(reason);
 }
 
 Notification sessionKeptNotification(const std::string& error)
 {
     return plain("norvex kept the session",
                  "It could not be deleted (" + error + "). It was stopped; delete it from its page.");
+}
+
+Notification connectionLostNotification()
+{
+    return stoppedNotification("The connection to the site was lost.");
+}
+
+Notification audioHeldNotification(int heldSeconds)
+{
+    return plain("The site has not taken the audio yet", "norvex keeps the recording in memory (up to " +
+                                                             std::to_string(heldSeconds) +
+                                                             " s) and sends it once the site is ready.");
 }
 
 std::optional<NoticeAnswer> noticeAnswer(const std::string& identifier, const std::string& action)

@@ -34,6 +34,9 @@ Notification startFailedNotification(const std::string& failure);
 Notification stopsSoonNotification(const std::string& siteWarning);
 Notification limitReachedNotification(const std::string& reason);
 Notification sessionKeptNotification(const std::string& error);
+Notification connectionLostNotification();
+// The site has not taken the recording's audio yet; it is held for at most `heldSeconds`.
+Notification audioHeldNotification(int heldSeconds);
 
 // What an action chosen on a notice asks of the app.
 enum class NoticeAnswer { cancelCountdown, keepRecording, continueHere, stopForBot, keepForBot };

@@ -41,19 +41,9 @@ SchemeLink readSchemeLink(const std::string& link)
 
 std::string refusedLinkLogLine(const std::string& link)
 {
-    // One line of printable text: what is not printable is escaped, and the link's own escapes stay
-    // as they came (Qt escapes every "%" it is given).
-    std::string text;
-    const QStringList pieces = QString::fromStdString(link).split('%');
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i > 0) text += '%';
-        text += QUrl::toPercentEncoding(pieces[i], ":/?#[]@!$&'()*+,;=").toStdString();
-    }
-    // An http page of the site still names a real session.
-    if (const std::optional<SessionPage> session = readSessionPage(sessionItem(QUrl(QString::fromStdString(link))))) {
-        text = withoutToken(text, session->token);
-    }
-    return "refused attach: " + text;
+    const std::string text = QUrl::toPercentEncoding(QString::fromStdString(link), ":/?#[]@!$&'()*+,;=%").toStdString();
+    // A refused page may still name a real session, also with junk around its token.
+    return "refused attach: " + withoutTokenShapedRuns(text);
 }
 
 Alert linkQuestion(const SessionPage& session, bool recordingRuns)

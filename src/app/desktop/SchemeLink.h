@@ -24,8 +24,8 @@ SchemeLink readSchemeLink(const std::string& link);
 
 inline constexpr const char* kRefusedLinkNote = "That link is not an norvex session.";
 
-// "refused attach: " + the link, percent-encoded so that it stays on one line, with the token of
-// a session page it names left out.
+// "refused attach: " + the link, percent-encoded so that it stays on one line, with anything
+// shaped like a session token left out.
 std::string refusedLinkLogLine(const std::string& link);
 
 // Asked before an accepted link records anything: a web page can send such a link. Cancel is the

@@ -52,6 +52,8 @@ HeaderBar::HeaderBar(std::shared_ptr<SessionStore> store, const ViewContext& con
     status_ = mediumLabel({}, TextStyle::caption, Tone::normal, this);
     reconnecting_ =
         plainLabel(QStringLiteral("\u00B7 reconnecting\u2026"), TextStyle::caption, Tone::orange, false, this);
+    held_ =
+        plainLabel(QStringLiteral("\u00B7 audio held, not sent yet"), TextStyle::caption, Tone::orange, false, this);
     pause_ = controlButton("pause.fill", this);
     mic_ = controlButton("mic.fill", this);
     stop_ = controlButton("stop.fill", this);
@@ -65,6 +67,7 @@ HeaderBar::HeaderBar(std::shared_ptr<SessionStore> store, const ViewContext& con
     row->addWidget(dot_);
     row->addWidget(status_);
     row->addWidget(reconnecting_);
+    row->addWidget(held_);
     row->addStretch(1);
     row->addSpacing(4);
     for (QWidget* button : {static_cast<QWidget*>(pause_), static_cast<QWidget*>(mic_), static_cast<QWidget*>(stop_),
@@ -106,6 +109,7 @@ void HeaderBar::render()
     dot_->setColor(dotColour(look_.dot));
     status_->setText(qs(look_.status));
     reconnecting_->setVisible(look_.reconnecting);
+    held_->setVisible(look_.held);
     for (QWidget* control : {pause_, mic_, stop_}) control->setVisible(look_.controls);
     if (look_.controls) {
         pause_->setSymbol(look_.pauseSymbol);

@@ -30,6 +30,7 @@ public:
     SymbolLabel* dot() const { return dot_; }
     QLabel* status() const { return status_; }
     QLabel* reconnecting() const { return reconnecting_; }
+    QLabel* held() const { return held_; }
     SymbolButton* pauseButton() const { return pause_; }
     SymbolButton* micButton() const { return mic_; }
     SymbolButton* stopButton() const { return stop_; }
@@ -47,6 +48,7 @@ private:
     SymbolLabel* dot_;
     QLabel* status_;
     QLabel* reconnecting_;
+    QLabel* held_;
     SymbolButton* pause_;
     SymbolButton* mic_;
     SymbolButton* stop_;

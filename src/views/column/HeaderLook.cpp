@@ -6,13 +6,15 @@ namespace norvex {
 
 HeaderInputs HeaderInputs::of(const SessionStore& store)
 {
-    return {store.rec(),       store.micMuted(),     store.finished(),
-            store.connected(), store.info().started, store.summary().title};
+    return {store.rec(),          store.micMuted(),      store.finished(), store.connected(),
+            store.info().started, store.summary().title, store.delivery()};
 }
 
 std::string headerStatus(const HeaderInputs& in, std::chrono::system_clock::time_point now)
 {
     using Rec = SessionStore::Rec;
+    if (in.rec == Rec::ended && in.delivery == SessionStore::Delivery::lost)
+        return "Connection lost \u00B7 recording stopped";
     if (in.rec == Rec::ended) return in.finished ? "Finished" : "Ended \u00B7 writing the notes\u2026";
     // Whole milliseconds, cut toward zero; the clock shows anything below zero as 0:00.
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - in.started).count();
@@ -29,8 +31,10 @@ HeaderLook headerLook(const HeaderInputs& in, std::chrono::system_clock::time_po
                : in.rec == Rec::paused  ? HeaderLook::Dot::orange
                                         : HeaderLook::Dot::gray;
     look.status = headerStatus(in, now);
-    look.reconnecting = !in.connected;
     look.controls = in.rec != Rec::ended;
+    // The audio matters more than the event stream: one note at a time fits the row.
+    look.held = look.controls && in.delivery == SessionStore::Delivery::held;
+    look.reconnecting = !in.connected && !look.held;
     if (look.controls) {
         const bool recording = in.rec == Rec::recording;
         look.pauseSymbol = recording ? "pause.fill" : "play.fill";

@@ -15,6 +15,7 @@ struct HeaderInputs {
     bool connected = true;
     std::chrono::system_clock::time_point started;
     std::string title;
+    SessionStore::Delivery delivery = SessionStore::Delivery::sending;
 
     static HeaderInputs of(const SessionStore& store);
     bool operator==(const HeaderInputs&) const = default;
@@ -26,6 +27,7 @@ struct HeaderLook {
     Dot dot = Dot::red;
     std::string status;
     bool reconnecting = false;
+    bool held = false;      // the site has not taken the audio yet
     bool controls = false;  // pause or resume, microphone and stop
     std::string pauseSymbol;
     std::string pauseHelp;

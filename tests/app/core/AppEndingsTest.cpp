@@ -12,8 +12,19 @@ protected:
     void recordReadyAfter(Millis heldFor)
     {
         ASSERT_TRUE(attach(sessionPage(), true, false));
+        sockets->opened();
         advance(heldFor);
         siteSays(R"({"type":"ready"})");
+    }
+    // The owner speaks on, so stopping capture closes an open turn.
+    void ownerSpeaksOn()
+    {
+        for (int i = 0; i < 10; ++i) {
+            std::vector<float> samples(static_cast<size_t>(FRAME), 0.0f);
+            std::fill(samples.begin() + FRAME / 2, samples.end(), 0.5f);
+            mixer->pushMic(std::move(samples));
+            advance(80ms);
+        }
     }
     // The binary bytes that reached the socket, and where the end of the stream came.
     size_t binaryBytes(const FakeWebSocket::Record& record) const
@@ -61,12 +72,7 @@ TEST_F(AppEndings, StopRoutesTheOpenTurnsEndToTheSession)
 {
     recordReadyAfter(500ms);
     advance(1s);
-    for (int i = 0; i < 10; ++i) {
-        std::vector<float> samples(static_cast<size_t>(FRAME), 0.0f);
-        std::fill(samples.begin() + FRAME / 2, samples.end(), 0.5f);
-        mixer->pushMic(std::move(samples));
-        advance(80ms);
-    }
+    ownerSpeaksOn();
     app->stop();
     advance(3s);
     EXPECT_EQ(postedEdges(), (std::vector<bool>{true, false})) << "the turn open at the stop is closed on the site";
@@ -153,7 +159,9 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
         app->discardSession();
         EXPECT_FALSE(state().recording.link);
         EXPECT_FALSE(state().recording.session);
-        EXPECT_TRUE(seams->before("video.discard", "store" + std::to_string(stores->made.size()) + ".close"));
+        const std::string store = "store" + std::to_string(stores->made.size());
+        EXPECT_TRUE(seams->before("video.discard", store + ".close"));
+        EXPECT_TRUE(seams->before(store + ".close", store + ".rec:ended")) << "the window shows the end";
         EXPECT_FALSE(seams->has("video.finish"));
         time->runUntilIdle();
         const auto request = http->requests().back();
@@ -173,6 +181,85 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
                                    "). It was stopped; delete it from its page."));
             EXPECT_NE(tail.added().find("discard failed: " + *c.kept + "\n"), std::string::npos);
         }
+    }
+}
+
+TEST_F(AppEndings, ADeletedSessionGetsNoOwnerSpeechNotEvenTheClosingEdge)
+{
+    http->replyFromNow("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", HttpResponse{200, "{}"});
+    recordReadyAfter(500ms);
+    advance(1s);
+    ownerSpeaksOn();
+    app->discardSession();
+    advance(5s);
+    EXPECT_TRUE(requestsTo("/mic-speech").empty());
+}
+
+TEST_F(AppEndings, ALostConnectionIsToldAndLeavesTheCallToTheCallWatch)
+{
+    const std::string lostNotice =
+        "desktop.notify:Recording stopped|The connection to the site was lost. Click the norvex icon to start a new "
+        "session.";
+    const struct {
+        const char* name;
+        int code;  // 0: no close frame
+        std::string reason;
+        bool lost;
+    } cases[] = {
+        {"the connection broke", 0, "", true},
+        {"the site's server went away", 1001, "", true},
+        {"the site ended the session", 1000, "", false},
+        {"stopped from the page", 1000, "Stopped from the page", false},
+    };
+    capture->now.call = DetectedCall{"Zoom", "us.zoom.xos"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state().start.skipped.reset();
+        seams->events.clear();
+        LogTail tail;
+        recordReadyAfter(100ms);
+        sockets->closeFromSite(c.code, c.reason, c.code == 0 ? "The remote host closed the connection" : "");
+        time->runUntilIdle();
+        EXPECT_FALSE(state().recording.link);
+        EXPECT_EQ(state().start.skipped.has_value(), !c.lost) << "only an end someone asked for skips the call";
+        EXPECT_EQ(seams->has(lostNotice), c.lost);
+        EXPECT_EQ(stores->latest().rec, Rec::ended);
+        EXPECT_EQ(stores->latest().delivery, c.lost ? Delivery::lost : Delivery::sending);
+        EXPECT_EQ(state().recording.note == std::optional<std::string>(kConnectionLostNote), c.lost);
+        EXPECT_EQ(tail.added().find("the connection to the site was lost") != std::string::npos, c.lost);
+    }
+}
+
+TEST_F(AppEndings, UntilTheSiteIsReadyTheAudioShowsAsHeldAndAfter30sTheNotificationSaysSo)
+{
+    const std::string heldNotice =
+        "desktop.notify:The site has not taken the audio yet|norvex keeps the recording in memory (up to 300 s) and "
+        "sends it once the site is ready.";
+    const struct {
+        const char* name;
+        std::optional<Millis> readyAfter;
+        bool told;
+    } cases[] = {
+        {"ready within 30 s", Millis(10000), false},
+        {"ready after 40 s", Millis(40000), true},
+        {"never ready", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        seams->events.clear();
+        LogTail tail;
+        ASSERT_TRUE(attach(sessionPage(), true, false));
+        sockets->opened();
+        EXPECT_EQ(stores->latest().delivery, Delivery::held);
+        advance(c.readyAfter.value_or(Millis(45000)));
+        if (c.readyAfter) {
+            siteSays(R"({"type":"ready"})");
+            EXPECT_EQ(stores->latest().delivery, Delivery::sending);
+            advance(35s);
+        }
+        EXPECT_EQ(seams->count(heldNotice), c.told ? 1u : 0u);
+        EXPECT_EQ(tail.added().find("site not ready after 30 s") != std::string::npos, c.told);
+        app->stop();
     }
 }
 

@@ -1,6 +1,7 @@
 // The recorder as the program wires it, on real audio, the real session link, the real session
 // store and screen capture, and the fake TLS site; only the desktop is faked.
 #include "app/core/LinuxApp.h"
+#include "app/core/RecordingRules.h"
 #include "app/core/adapters/SessionStoreAdapter.h"
 #include "platform/pulse/PulseTestKit.h"
 #include "support/AudioTestKit.h"
@@ -357,7 +358,7 @@ TEST_F(AppRecording, ASiteThatDropsTheSocketEndsTheRecordingOnceAndTheNextStartW
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().recording.link; }, 10s));
         ASSERT_TRUE(FakeSite::waitUntil([&] { return ownSourceOutputs() == 0; }, 10s)) << "our record streams end";
 
-        EXPECT_EQ(app().state().recording.note, "Last session ended: The session ended.");
+        EXPECT_EQ(app().state().recording.note, std::optional<std::string>(kConnectionLostNote));
         ASSERT_TRUE(sessionStore());
         EXPECT_EQ(sessionStore()->rec(), Rec::ended);
         const std::string lines = tail.added();

@@ -68,6 +68,25 @@ TEST(SchemeLink, TheRefusalLogLineStaysOnOneLineAndNamesNoToken)
     EXPECT_EQ(line.find(kToken), std::string::npos) << line;
     EXPECT_EQ(line.rfind("refused attach: norvex-audio://attach?session=http://", 0), 0u) << line;
     EXPECT_EQ(refusedLinkLogLine("norvex-audio://attach"), "refused attach: norvex-audio://attach");
+
+    // Junk around the token makes the page no session page; the token still stays out.
+    const std::string page = ORIGINS[0] + "/r/" + kToken;
+    for (const std::string& refused : {
+             linkTo(page + "\nFORGED"),
+             "norvex-audio://attach?session=" + page + "%0aFORGED",
+             linkTo(page + "x"),
+             linkTo(page + "/../other"),
+             linkTo(ORIGINS[0] + "/r/7" + kToken),
+             linkTo(ORIGINS[0] + "/r/" + kToken + "?" + kToken),
+         }) {
+        const std::string line = refusedLinkLogLine(refused);
+        EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("refused attach: norvex-audio://attach?session=", 0), 0u) << line;
+    }
+    EXPECT_EQ(refusedLinkLogLine("norvex-audio://attach?session=https://host/r/short"),
+              "refused attach: norvex-audio://attach?session=https://host/r/short")
+        << "shorter words stay";
 }
 
 TEST(SchemeLink, TheQuestionNamesTheSiteAndCancelIsTheDefault)

@@ -12,8 +12,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ QString freshSocketPath()
 
 // A listening instance that keeps what it was handed.
 struct Instance {
-    Instance() : path(freshSocketPath()), channel(path)
+    explicit Instance(int silentLimitMs = LocalInstanceChannel::kSilentLimitMs)
+        : path(freshSocketPath()), channel(path, nullptr, silentLimitMs)
     {
         channel.onMessage = [this](const InstanceMessage& message) { received.push_back(message); };
     }
@@ -146,4 +149,39 @@ TEST(LocalInstanceChannel, OnlyKnownLinesOfAtMost8KiBCount)
 
     EXPECT_EQ(LocalInstanceChannel::handOff(instance.path, InstanceMessage{InstanceMessage::Kind::link, longest + "a"}),
               LocalInstanceChannel::HandOff::tooLong);
+}
+
+TEST(LocalInstanceChannel, ConnectionsThatSayNothingAreClosedAndOnlyAFewWait)
+{
+    const auto connectSilently = [](const QString& path) {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(path);
+        EXPECT_TRUE(socket->waitForConnected(2000));
+        return socket;
+    };
+    const auto closed = [](const std::vector<std::unique_ptr<QLocalSocket>>& sockets) {
+        return std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto& socket) { return socket->state() == QLocalSocket::UnconnectedState; });
+    };
+
+    // A silent connection goes once its time is up (short here).
+    const QString quickPath = freshSocketPath();
+    LocalInstanceChannel quick(quickPath, nullptr, 200);
+    ASSERT_EQ(quick.listen(), LocalInstanceChannel::Listen::listening);
+    std::vector<std::unique_ptr<QLocalSocket>> lone;
+    lone.push_back(connectSilently(quickPath));
+    EXPECT_TRUE(runEventsUntil([&] { return closed(lone) == 1; }));
+
+    // More silent connections than may wait: the oldest make room, and a launch still gets through.
+    Instance instance(60000);
+    ASSERT_EQ(instance.channel.listen(), LocalInstanceChannel::Listen::listening);
+    const size_t extra = 4;
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (size_t i = 0; i < LocalInstanceChannel::kMostWaiting + extra; ++i)
+        silent.push_back(connectSilently(instance.path));
+    EXPECT_TRUE(runEventsUntil([&] { return closed(silent) == static_cast<std::ptrdiff_t>(extra); }));
+    for (size_t i = 0; i < extra; ++i)
+        EXPECT_EQ(silent[i]->state(), QLocalSocket::UnconnectedState) << "the oldest went first";
+    EXPECT_EQ(handOffFromAnotherProcess(instance.path, {"reopen"}), 0);
+    EXPECT_TRUE(runEventsUntil([&] { return instance.received.size() == 1; }));
 }

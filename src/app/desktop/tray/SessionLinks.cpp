@@ -14,7 +14,8 @@ void SessionLinks::open(App& app, const std::string& link)
         case SchemeLink::Kind::ignored:
             return;
         case SchemeLink::Kind::refused:
-            app.state().start.claimKey.reset();
+            // A start still under way, or in its cancel window, needs its claim to delete its session.
+            if (!app.state().start.starting && !app.state().start.countdown) app.state().start.claimKey.reset();
             refuse(app, link);
             return;
         case SchemeLink::Kind::accepted:

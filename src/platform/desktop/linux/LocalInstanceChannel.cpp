@@ -6,6 +6,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace norvex {
 
@@ -47,8 +50,8 @@ LocalInstanceChannel::HandOff LocalInstanceChannel::handOff(const QString& socke
     return HandOff::delivered;
 }
 
-LocalInstanceChannel::LocalInstanceChannel(QString socketPath, QObject* parent)
-    : QObject(parent), path_(std::move(socketPath))
+LocalInstanceChannel::LocalInstanceChannel(QString socketPath, QObject* parent, int silentLimitMs)
+    : QObject(parent), path_(std::move(socketPath)), silentLimitMs_(silentLimitMs)
 {
 }
 
@@ -80,11 +83,33 @@ LocalInstanceChannel::Listen LocalInstanceChannel::listen()
 void LocalInstanceChannel::accept()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Each waiting connection holds a descriptor: a program that connects and says nothing
+        // must not be able to use them all up.
+        std::erase_if(waiting_, [](const QPointer<QLocalSocket>& held) { return held.isNull(); });
+        if (waiting_.size() >= kMostWaiting) {
+            QLocalSocket* oldest = waiting_.front();
+            stopWaiting(oldest);
+            oldest->abort();
+        }
+        waiting_.push_back(socket);
         socket->setReadBufferSize(kMaxLineWithBreak);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(silentLimitMs_, socket, [this, socket] {
+            if (std::find(waiting_.begin(), waiting_.end(), socket) == waiting_.end()) return;
+            stopWaiting(socket);
+            socket->abort();
+        });
         if (socket->bytesAvailable() > 0) read(socket);
     }
+}
+
+void LocalInstanceChannel::stopWaiting(QLocalSocket* socket)
+{
+    disconnect(socket, nullptr, this, nullptr);
+    std::erase(waiting_, QPointer<QLocalSocket>(socket));
+    // Nothing else refers to it now; deleting it twice over is harmless.
+    socket->deleteLater();
 }
 
 // One line per connection; a longer one is dropped whole.
@@ -93,13 +118,13 @@ void LocalInstanceChannel::read(QLocalSocket* socket)
     if (!socket->canReadLine()) {
         if (socket->bytesAvailable() < kMaxLineWithBreak) return;
         log("link channel: dropped a line over 8 KiB");
-        disconnect(socket, nullptr, this, nullptr);
+        stopWaiting(socket);
         socket->abort();
         return;
     }
     // readLine(n) keeps one byte of n for a terminating zero.
     const QByteArray line = socket->readLine(kMaxLineWithBreak + 1);
-    disconnect(socket, nullptr, this, nullptr);
+    stopWaiting(socket);
     socket->disconnectFromServer();
     if (!line.endsWith('\n')) {
         log("link channel: dropped a line over 8 KiB");

@@ -3,8 +3,10 @@
 #include "platform/desktop/InstanceMessage.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -32,7 +34,13 @@ public:
     // A second launch: connects and writes the message's line; waits at most `timeoutMs`.
     static HandOff handOff(const QString& socketPath, const InstanceMessage& message, int timeoutMs = 2000);
 
-    explicit LocalInstanceChannel(QString socketPath, QObject* parent = nullptr);
+    // A connection that has not sent its line within `silentLimitMs` is closed; of the
+    // connections still waiting for theirs, the oldest goes when a new one would make more than
+    // kMostWaiting.
+    static constexpr int kSilentLimitMs = 5000;
+    static constexpr size_t kMostWaiting = 16;
+
+    explicit LocalInstanceChannel(QString socketPath, QObject* parent = nullptr, int silentLimitMs = kSilentLimitMs);
     ~LocalInstanceChannel() override;
 
     // Listens, owner-only; a socket file that nobody answers on is left from a crash and replaced.
@@ -44,9 +52,13 @@ public:
 private:
     void accept();
     void read(QLocalSocket* socket);
+    // The connection has sent its line, or is being dropped: it no longer waits.
+    void stopWaiting(QLocalSocket* socket);
 
     QString path_;
+    const int silentLimitMs_;
     QLocalServer* server_ = nullptr;
+    std::deque<QPointer<QLocalSocket>> waiting_;  // oldest first
 };
 
 }  // namespace norvex

@@ -1,5 +1,7 @@
 #include "platform/desktop/linux/SignalTerminationNotice.h"
 
+#include "util/Log.h"
+
 #include <QSocketNotifier>
 
 #include <fcntl.h>
@@ -12,12 +14,20 @@ namespace norvex {
 namespace {
 
 std::atomic<int> writeEnd{-1};
+std::atomic<pid_t> ownPid{-1};
 
-void onSignal(int)
+constexpr char kRequest = 1;
+constexpr char kRaisedInside = 2;
+
+void onSignal(int signal, siginfo_t* info, void*)
 {
     const int fd = writeEnd.load();
     if (fd < 0) return;
-    const char byte = 1;
+    // GLib raises SIGTERM in its own process when a D-Bus connection made with exit-on-close (the
+    // secret store's) loses the bus. That is no log-out: the recording must go on.
+    const bool raisedInside = signal == SIGTERM && info && info->si_pid == ownPid.load() &&
+                              (info->si_code == SI_TKILL || info->si_code == SI_USER);
+    const char byte = raisedInside ? kRaisedInside : kRequest;
     // Nothing else is safe here; a full pipe already holds a pending request.
     [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
 }
@@ -31,7 +41,13 @@ SignalTerminationNotice::SignalTerminationNotice()
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
         char bytes[16];
         bool requested = false;
-        while (::read(pipe_[0], bytes, sizeof bytes) > 0) requested = true;
+        bool raisedInside = false;
+        for (ssize_t count; (count = ::read(pipe_[0], bytes, sizeof bytes)) > 0;) {
+            for (ssize_t i = 0; i < count; ++i) (bytes[i] == kRaisedInside ? raisedInside : requested) = true;
+        }
+        if (raisedInside)
+            log("termination: ignored a SIGTERM raised inside this process (a library lost its D-Bus "
+                "connection); going on");
         if (requested && onRequest_) onRequest_();
     });
 }
@@ -50,11 +66,12 @@ void SignalTerminationNotice::watch(std::function<void()> onRequest)
 {
     onRequest_ = std::move(onRequest);
     if (pipe_[1] < 0) return;
+    ownPid.store(::getpid());
     writeEnd.store(pipe_[1]);
     struct sigaction action = {};
-    action.sa_handler = onSignal;
+    action.sa_sigaction = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
 }

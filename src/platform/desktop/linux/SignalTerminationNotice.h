@@ -9,7 +9,8 @@ class QSocketNotifier;
 namespace norvex {
 
 // SIGTERM and SIGINT, carried from the signal handler to the main loop through a pipe: the
-// handler only writes one byte. One per process.
+// handler only writes one byte. A SIGTERM that this process raised itself is no request to end:
+// it is logged and ignored. One per process.
 class SignalTerminationNotice final : public TerminationNotice {
 public:
     SignalTerminationNotice();

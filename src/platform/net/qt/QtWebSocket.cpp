@@ -133,8 +133,11 @@ void QtWebSocket::reportClosed()
     WebSocketClosed closed;
     closed.code = socket_->closeCode();
     closed.reason = socket_->closeReason().toStdString();
-    if (socket_->error() != QAbstractSocket::UnknownSocketError)
-        closed.errorDescription = socket_->errorString().toStdString();
+    const bool transportFailed = socket_->error() != QAbstractSocket::UnknownSocketError;
+    if (transportFailed) closed.errorDescription = socket_->errorString().toStdString();
+    // Qt reports a normal closure also when the connection broke without any close from the peer:
+    // a transport failure with nothing else from the peer is no close of its.
+    if (transportFailed && closed.code == QWebSocketProtocol::CloseCodeNormal && closed.reason.empty()) closed.code = 0;
     if (closed.errorDescription.empty()) closed.errorDescription = "the connection ended";
     failPending();
     if (callbacks_.onClosed) callbacks_.onClosed(closed);

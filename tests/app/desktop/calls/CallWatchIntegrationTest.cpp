@@ -158,6 +158,10 @@ protected:
     {
         return site.requests("POST", "/api/live/" + script.token + "/discard");
     }
+    std::vector<FakeSite::Request> ownerSpeech() const
+    {
+        return site.requests("POST", "/api/live/" + script.token + "/mic-speech");
+    }
     App& app() { return recorder->app(); }
 
     SessionScript script;
@@ -249,6 +253,33 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
     }
 }
 
+TEST_F(CallWatchEndToEnd, ALostConnectionIsToldAndTheCallIsRecordedAnewUntilThePersonStops)
+{
+    if (!ready) return;
+    meetingStarts("us.zoom.xos", "");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() == 1; }, 30s));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets()[0].frames.size() > 20; }, 15s)) << "recording";
+    const size_t startsBefore = starts().size();
+
+    site.dropSockets(audioPath(script.token));
+    ASSERT_TRUE(waitForNotice("Recording stopped", 15s));
+    EXPECT_EQ(postedTitled("Recording stopped").back().body,
+              "The connection to the site was lost. Click the norvex icon to start a new session.");
+    // The call goes on: the call watch records it anew, by its usual rule.
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return starts().size() == startsBefore + 1; }, 30s));
+    EXPECT_EQ(postedTitled("Recording the Zoom call").size(), 2u);
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() == 2; }, 15s));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets()[1].frames.size() > 20; }, 15s)) << "recording again";
+    EXPECT_TRUE(contains(log.added(), "the connection to the site was lost: the recording stopped")) << log.added();
+
+    // A stop by the person still leaves the rest of this call alone.
+    app().stop();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[1].open; }, 10s));
+    wait(7s);
+    EXPECT_EQ(starts().size(), startsBefore + 1);
+    EXPECT_EQ(app().state().start.skipped, std::optional<std::string>("us.zoom.xos"));
+}
+
 TEST_F(CallWatchEndToEnd, APlainRecorderIsNoCallAndStartsNothing)
 {
     if (!ready) return;
@@ -298,6 +329,7 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
             answerHeldStart();
             ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s));
         }
+        const size_t speechBefore = ownerSpeech().size();
         server->invokeAction(callStart, "cancel");
         ASSERT_TRUE(
             FakeSite::waitUntil([&] { return contains(tail.added(), "automatic recording cancelled for Zoom"); }));
@@ -318,6 +350,7 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         const size_t startsAfter = starts().size();
         wait(7s);
         EXPECT_EQ(starts().size(), startsAfter);
+        EXPECT_EQ(ownerSpeech().size(), speechBefore) << "nothing more of the deleted session goes out";
         meeting.reset();
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
         meetingStarts("us.zoom.xos", "");

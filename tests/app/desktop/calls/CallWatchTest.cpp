@@ -291,6 +291,7 @@ TEST_F(Watch, AManualRecordingIsNeverFinishedByTheCallWatch)
     callGoesOn(kZoom);
     startManually();
     ASSERT_TRUE(state().recording.link);
+    siteSays(R"({"type":"ready"})");
     untilTick(4000);
     callEnds();
     untilTick(30000);

@@ -47,6 +47,30 @@ TEST_F(SessionLinksTest, LinksThatAreNotAcceptableNeverAsk)
     }
 }
 
+TEST_F(SessionLinksTest, ARefusedLinkKeepsTheClaimOfAStartUnderWayOrInItsCancelWindow)
+{
+    const struct {
+        const char* name;
+        bool starting;
+        std::optional<int> countdown;
+        bool kept;
+    } cases[] = {
+        {"idle", false, std::nullopt, false},
+        {"the start request under way", true, std::nullopt, true},
+        {"the cancel window open", false, 12, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state().start.claimKey = "claim-1";
+        state().start.starting = c.starting;
+        state().start.countdown = c.countdown;
+        shell->openLink("norvex-audio://attach");
+        EXPECT_EQ(state().start.claimKey.has_value(), c.kept);
+    }
+    state().start.starting = false;
+    state().start.countdown.reset();
+}
+
 TEST_F(SessionLinksTest, ASessionLinkRecordsOnlyWhenTheQuestionSaysRecord)
 {
     for (const int button : {kLinkCancelButton, -1, kLinkRecordButton}) {
