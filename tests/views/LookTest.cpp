@@ -1,7 +1,9 @@
 #include "support/FakeMotionSettings.h"
+#include "support/Screenshots.h"
 #include "views/look/BusyDot.h"
 #include "views/look/Color.h"
 #include "views/look/ElidedLabel.h"
+#include "views/look/PillButton.h"
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
 
@@ -143,6 +145,22 @@ TEST(ViewStyle, TonesFollowAPaletteChange)
     window.setPalette(darkLookPalette());
     EXPECT_EQ(label->palette().color(QPalette::WindowText), Color::teal(darkLookPalette()));
     EXPECT_EQ(symbol->color(), Color::teal(darkLookPalette()));
+}
+
+TEST(PillButton, ALabelInItKeepsItsOwnTone)
+{
+    QWidget window;
+    window.setPalette(lightPalette());
+    auto* chip = new PillButton(&window);
+    auto* label = ViewStyle::plainLabel("Fact checker", ViewStyle::TextStyle::caption, ViewStyle::Tone::accent);
+    chip->addToRow(label);
+    chip->adjustSize();
+    window.resize(chip->width() + 8, chip->height() + 8);
+    window.show();
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect title(label->mapTo(&window, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(test::containsColour(drawn, title, Color::teal(lightPalette()), 24)) << "the title in the accent";
+    EXPECT_FALSE(test::containsColour(drawn, title, Qt::black, 40)) << "not in the button's text colour";
 }
 
 TEST(ElidedLabel, CutsAtItsEndOrMiddle)
