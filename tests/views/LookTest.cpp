@@ -78,6 +78,17 @@ TEST(Color, AccentPairFollowsThePalette)
     EXPECT_EQ(Color::teal(tinted), Color::teal(lightPalette()));
 }
 
+TEST(Color, SecondaryTextStaysDimmerThanText)
+{
+    QPalette own = lightPalette();
+    own.setColor(QPalette::Text, Qt::black);
+    own.setColor(QPalette::PlaceholderText, QColor(120, 120, 120));
+    EXPECT_EQ(Color::secondary(own), QColor(120, 120, 120)) << "the palette's own placeholder tone";
+    // Some desktop styles give the placeholder the text's very colour.
+    own.setColor(QPalette::PlaceholderText, Qt::black);
+    EXPECT_EQ(Color::secondary(own), Color::withOpacity(Qt::black, 0.5));
+}
+
 TEST(Symbols, EveryNameHasItsOwnIconAndEveryIconAName)
 {
     QStringList files = QDir(":/symbols").entryList({"*.svg"});
