@@ -191,6 +191,19 @@ TEST(ElidedLabel, CutsAtItsEndOrMiddle)
     EXPECT_TRUE(middle.shownText().contains(QChar(0x2026)));
 }
 
+TEST(ElidedLabel, KeepsItsLeadWhole)
+{
+    ElidedLabel label(ViewStyle::TextStyle::caption, ViewStyle::Tone::normal, Qt::ElideMiddle);
+    const QString lead = "Notes will be emailed to ";
+    label.setText(lead, "someone.with.a.long.address@example.org");
+    EXPECT_EQ(label.text(), lead + "someone.with.a.long.address@example.org");
+    label.resize(label.fontMetrics().horizontalAdvance(lead + "someone.with"), label.sizeHint().height());
+    EXPECT_TRUE(label.shownText().startsWith(lead)) << label.shownText().toStdString();
+    EXPECT_TRUE(label.shownText().endsWith(".org")) << "the address is cut in its middle";
+    EXPECT_TRUE(label.shownText().contains(QChar(0x2026)));
+    EXPECT_GE(label.minimumSizeHint().width(), label.fontMetrics().horizontalAdvance(lead));
+}
+
 TEST(ViewStyle, SiteTextStaysPlain)
 {
     // Markup in a tooltip shows as typed; an ampersand in a button is no shortcut mark.
