@@ -216,7 +216,8 @@ RecordingBlock::RecordingBlock(const std::shared_ptr<SessionStore>& store, QWidg
                                        Tone::secondary, both),
                     1);
     column->addWidget(both);
-    autoRecord_ = prefSwitch("", store, Pref::autoRecord, this);
+    // Titled now so it takes the switches' font; the look adds the seconds to cancel.
+    autoRecord_ = prefSwitch("Record calls automatically", store, Pref::autoRecord, this);
     column->addWidget(autoRecord_);
     keyScreens_ = prefSwitch("Capture key screens", store, Pref::keyScreens, this);
     column->addWidget(keyScreens_);
