@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,27 @@ TEST(AgentsView, AddAgentsPlusTurnsDarkWithItsTitle)
     const QRect inside = QRect(add->mapTo(&view, QPoint(0, 0)), add->size()).adjusted(3, 3, -3, -3);
     EXPECT_TRUE(test::containsColour(drawn, inside, Color::onTeal(dark), 24)) << "the title and its plus";
     EXPECT_FALSE(test::containsColour(drawn, inside, Qt::white, 40)) << "no white plus on the light accent";
+}
+
+TEST(WindowsRow, AVerticalWheelScrollsTheChipsSideways)
+{
+    ViewsFixture f;
+    std::string displays;
+    for (int i = 1; i <= 12; ++i) {
+        displays += (i > 1 ? "," : "") + ("\"D" + std::to_string(i) + "\":{\"agent\":\"Numbers\",\"title\":\"Window " +
+                                          std::to_string(i) + "\",\"rev\":1}");
+    }
+    f.snapshot("{\"displays\":{" + displays + "}}");
+    WindowsRow row(f.store, f.context());
+    row.resize(300, row.sizeHint().height());
+    row.show();
+    QScrollBar* sideways = row.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "more chips than room";
+    const QPoint middle = row.viewport()->rect().center();
+    QWheelEvent down(middle, row.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(row.viewport(), &down);
+    EXPECT_GT(sideways->value(), 0);
 }
 
 TEST(SummaryView, PlaceholderAndSections)
