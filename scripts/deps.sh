@@ -12,7 +12,7 @@ packages=(
   libpulse-dev libsoxr-dev
   libxcb1-dev libxcb-composite0-dev libxcb-res0-dev libxcb-ewmh-dev libxcb-damage0-dev libxcb-randr0-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libatspi2.0-dev at-spi2-core openbox
+  libatspi2.0-dev at-spi2-core openbox adwaita-qt6
   pulseaudio pulseaudio-utils xvfb xauth dbus dbus-x11 openssl gnome-keyring libsecret-tools
   espeak-ng sox fonts-dejavu-core
 )

@@ -3,6 +3,7 @@
 #include "assistant/TileForms.h"
 #include "assistant/TileRowLook.h"
 #include "assistant/TileSession.h"
+#include "views/look/AccentCheckBox.h"
 #include "views/look/Color.h"
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
@@ -98,7 +99,7 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     presetButton->setMenu(presetMenu);
     cardButton = smallButton(QStringLiteral("Card…"), controls);
     videoButton = smallButton(QStringLiteral("Video…"), controls);
-    shareBox = new QCheckBox(QStringLiteral("Share as screen"), controls);
+    shareBox = new AccentCheckBox(QStringLiteral("Share as screen"), controls);
     shareBox->setToolTip(
         QStringLiteral("The bot also shares the tile's picture as its screen, full size.").toHtmlEscaped());
     clearButton = smallButton(QStringLiteral("Clear"), controls);

@@ -130,6 +130,15 @@ TEST(AgentPage, ContentFollowsTheSessionAndTheSetup)
         EXPECT_EQ(page->content(), AgentPageContent::switchedOff);
         ASSERT_NE(page->switchedOff(), nullptr);
         EXPECT_TRUE(page->switchedOff()->isVisible());
+        auto* notice = page->switchedOff()->findChild<QLabel*>();
+        ASSERT_NE(notice, nullptr);
+        for (const QSize size : {QSize(720, 720), QSize(360, 240), QSize(240, 240)}) {
+            page.view->resize(size);
+            f.settle();
+            SCOPED_TRACE(size.width());
+            EXPECT_GE(notice->height(), notice->heightForWidth(notice->width())) << "every line of the notice shows";
+            EXPECT_LE(notice->width(), page.view->width());
+        }
     }
     {
         auto f = PagesFixture::session(std::string("ana@mail.example"), false, std::string("claim-1"));

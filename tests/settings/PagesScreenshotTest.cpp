@@ -22,6 +22,7 @@
 #include "support/FakeSiteSessionStore.h"
 #include "support/Screenshots.h"
 #include "support/SiteStoreKit.h"
+#include "support/StyleScope.h"
 #include "support/TestEnvironment.h"
 #include "support/TestToken.h"
 #include "views/look/AccentTint.h"
@@ -248,6 +249,38 @@ TEST_F(PagesScreenshots, SettingsSignedOutSignedInAndTheIdleWindow)
         EXPECT_FALSE(page->backButton()->isVisible());
         EXPECT_TRUE(accentIn(shot, page.get(), page->startBlock()->startButton()));
     }
+}
+
+// Under a desktop's other style, in a window in the background, the idle window keeps the design:
+// both main buttons filled with the accent and titled on it, the rows' titles as bright as in the
+// active window.
+TEST_F(PagesScreenshots, AnotherStyleInABackgroundWindow)
+{
+    test::StyleScope adwaita(QStringLiteral("Adwaita-Dark"));
+    if (!adwaita.loaded()) return;
+    const QColor activeText = QApplication::palette().color(QPalette::Active, QPalette::Text);
+    auto store = SessionStore::createIdle(kit.services(), site.origin(), std::nullopt);
+    auto page = window(std::make_unique<SettingsView>(store, 30), kSettingsSize);
+    test::FocusThief thief;
+    ASSERT_TRUE(thief.takeFrom(page.get()));
+    const QImage shot = look(page.get(), "adwaita-dark-settings-background", kSettingsSize);
+
+    const QColor accent = Color::teal(page->palette());
+    const QColor onAccent = Color::onTeal(page->palette());
+    auto area = [&](const QWidget* part) { return QRect(part->mapTo(page.get(), QPoint(0, 0)), part->size()); };
+    for (QPushButton* button : {page->startBlock()->startButton(), page->accountBlock()->signInButton()}) {
+        ASSERT_TRUE(button->isVisible());
+        const QRect inside = area(button).adjusted(3, 3, -3, -3);
+        EXPECT_TRUE(test::containsColour(shot, inside, accent, 4)) << button->text().toStdString();
+        EXPECT_TRUE(test::containsColour(shot, inside, onAccent, 30)) << button->text().toStdString();
+    }
+    EXPECT_TRUE(test::containsColour(shot, area(page->accountBlock()->accountRow()), activeText, 6)) << "a row's title";
+    BoundCheckBox* ticked = page->recordingBlock()->autoRecord();
+    ASSERT_TRUE(ticked->isChecked());
+    EXPECT_TRUE(test::containsColour(shot, area(ticked), activeText, 6)) << "a switch's title";
+    const QRect box(area(ticked).topLeft(), QSize(ticked->height(), ticked->height()));
+    EXPECT_TRUE(test::containsColour(shot, box, accent, 4)) << "a ticked box in the accent";
+    EXPECT_TRUE(test::containsColour(shot, box, onAccent, 30)) << "its mark on the accent";
 }
 
 TEST_F(PagesScreenshots, AgentPageGateSpinnerAndSwitchedOff)

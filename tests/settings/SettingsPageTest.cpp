@@ -188,6 +188,69 @@ TEST(SettingsPage, TheToastStandsBelowTheTopAndChangesNothingElse)
     EXPECT_EQ(f.count("GET", f.me()), 3u) << "a toast reads nothing again";
 }
 
+TEST(SettingsPage, ALongToastWrapsWithinThePage)
+{
+    auto f = PagesFixture::idle(std::string("ana@mail.example"));
+    ShownPage page(f);
+    const QString text = QStringLiteral("Saved. Sessions check every 20 seconds, running ones included.");
+    f.store->flash(text.toStdString());
+    QCoreApplication::sendPostedEvents();
+    const QRect toast = page->toast()->geometry();
+    EXPECT_GE(toast.left(), 0);
+    EXPECT_LE(toast.right(), page->width() - 1) << "the toast stays on the page";
+    const QLabel* label = page->toast()->label();
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, text);
+    EXPECT_LE(needed.height(), label->height()) << "every word shows";
+    EXPECT_LE(label->geometry().right(), toast.width() - 1);
+}
+
+TEST(SettingsPage, EverySwitchHasTheSameFont)
+{
+    auto f = PagesFixture::idle(std::string("ana@mail.example"));
+    ShownPage page(f);
+    const QList<BoundCheckBox*> switches = page->findChildren<BoundCheckBox*>();
+    ASSERT_GE(switches.size(), 5);
+    const QFont first = page->recordingBlock()->keyScreens()->font();
+    for (BoundCheckBox* box : switches) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(box->font().pointSizeF(), first.pointSizeF());
+        EXPECT_EQ(box->font().weight(), first.weight());
+    }
+}
+
+TEST(ChoiceBox, AValueTooWideEndsInAnEllipsis)
+{
+    auto f = PagesFixture::idle(std::string("ana@mail.example"));
+    ShownPage page(f);
+    ChoiceBox* tools = page->tavik()->toolsPicker();
+    ASSERT_TRUE(tools->isVisible());
+    const QString value = tools->currentText();
+    ASSERT_EQ(value, QStringLiteral("Me and the people I name"));
+
+    // The page's narrowest width leaves the picker too little room for its value.
+    page.view->resize(380, 900);
+    f.settle();
+    const QString shown = tools->shownText();
+    ASSERT_NE(shown, value);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(value.startsWith(shown.chopped(1)));
+
+    // And the box draws it so: as a box whose value is that very text.
+    QWidget holder;
+    auto* same = new ChoiceBox(&holder);
+    same->setLabels({shown.toStdString()});
+    same->setSelected(0);
+    same->setFont(tools->font());
+    same->resize(tools->size());
+    holder.show();
+    EXPECT_EQ(same->shownText(), shown);
+    EXPECT_EQ(tools->grab().toImage(), same->grab().toImage());
+
+    page.view->resize(900, 900);
+    f.settle();
+    EXPECT_EQ(tools->shownText(), value) << "whole where it fits";
+}
+
 TEST(AfterMeetingSection, ControlsSendTheirBodies)
 {
     auto f = PagesFixture::idle(std::string("ana@mail.example"));

@@ -272,6 +272,17 @@ TEST(FooterView, MicrophoneLineAndRowsAfterTheEnd)
     EXPECT_TRUE(footer->emailRow()->isVisible());
 }
 
+TEST(EmailRow, ALongAddressIsCutNotTheSentence)
+{
+    ColumnFixture f(true, std::nullopt, std::string("someone.with.a.rather.long.name@harbour-planning-office.example"));
+    EmailRow* row = f.show().footer()->emailRow();
+    ASSERT_FALSE(row->savedRow()->isHidden());
+    const QString shown = row->savedText()->shownText();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << "the window is too narrow for the whole address";
+    EXPECT_TRUE(shown.startsWith("Notes will be emailed to ")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("xample")) << "cut in its middle: " << shown.toStdString();
+}
+
 TEST(EmailRow, EditsSetAndTurnOff)
 {
     ColumnFixture f(true, std::nullopt, std::string("ann@x.example"));

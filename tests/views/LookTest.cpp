@@ -1,7 +1,9 @@
 #include "support/FakeMotionSettings.h"
+#include "support/Screenshots.h"
 #include "views/look/BusyDot.h"
 #include "views/look/Color.h"
 #include "views/look/ElidedLabel.h"
+#include "views/look/PillButton.h"
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
 
@@ -76,6 +78,17 @@ TEST(Color, AccentPairFollowsThePalette)
     EXPECT_EQ(Color::teal(tinted), Color::teal(lightPalette()));
 }
 
+TEST(Color, SecondaryTextStaysDimmerThanText)
+{
+    QPalette own = lightPalette();
+    own.setColor(QPalette::Text, Qt::black);
+    own.setColor(QPalette::PlaceholderText, QColor(120, 120, 120));
+    EXPECT_EQ(Color::secondary(own), QColor(120, 120, 120)) << "the palette's own placeholder tone";
+    // Some desktop styles give the placeholder the text's very colour.
+    own.setColor(QPalette::PlaceholderText, Qt::black);
+    EXPECT_EQ(Color::secondary(own), Color::withOpacity(Qt::black, 0.5));
+}
+
 TEST(Symbols, EveryNameHasItsOwnIconAndEveryIconAName)
 {
     QStringList files = QDir(":/symbols").entryList({"*.svg"});
@@ -145,6 +158,22 @@ TEST(ViewStyle, TonesFollowAPaletteChange)
     EXPECT_EQ(symbol->color(), Color::teal(darkLookPalette()));
 }
 
+TEST(PillButton, ALabelInItKeepsItsOwnTone)
+{
+    QWidget window;
+    window.setPalette(lightPalette());
+    auto* chip = new PillButton(&window);
+    auto* label = ViewStyle::plainLabel("Fact checker", ViewStyle::TextStyle::caption, ViewStyle::Tone::accent);
+    chip->addToRow(label);
+    chip->adjustSize();
+    window.resize(chip->width() + 8, chip->height() + 8);
+    window.show();
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect title(label->mapTo(&window, QPoint(0, 0)), label->size());
+    EXPECT_TRUE(test::containsColour(drawn, title, Color::teal(lightPalette()), 24)) << "the title in the accent";
+    EXPECT_FALSE(test::containsColour(drawn, title, Qt::black, 40)) << "not in the button's text colour";
+}
+
 TEST(ElidedLabel, CutsAtItsEndOrMiddle)
 {
     ElidedLabel end(ViewStyle::TextStyle::caption, ViewStyle::Tone::normal, Qt::ElideRight);
@@ -160,6 +189,19 @@ TEST(ElidedLabel, CutsAtItsEndOrMiddle)
     EXPECT_TRUE(middle.shownText().startsWith("some"));
     EXPECT_TRUE(middle.shownText().endsWith(".org"));
     EXPECT_TRUE(middle.shownText().contains(QChar(0x2026)));
+}
+
+TEST(ElidedLabel, KeepsItsLeadWhole)
+{
+    ElidedLabel label(ViewStyle::TextStyle::caption, ViewStyle::Tone::normal, Qt::ElideMiddle);
+    const QString lead = "Notes will be emailed to ";
+    label.setText(lead, "someone.with.a.long.address@example.org");
+    EXPECT_EQ(label.text(), lead + "someone.with.a.long.address@example.org");
+    label.resize(label.fontMetrics().horizontalAdvance(lead + "someone.with"), label.sizeHint().height());
+    EXPECT_TRUE(label.shownText().startsWith(lead)) << label.shownText().toStdString();
+    EXPECT_TRUE(label.shownText().endsWith(".org")) << "the address is cut in its middle";
+    EXPECT_TRUE(label.shownText().contains(QChar(0x2026)));
+    EXPECT_GE(label.minimumSizeHint().width(), label.fontMetrics().horizontalAdvance(lead));
 }
 
 TEST(ViewStyle, SiteTextStaysPlain)

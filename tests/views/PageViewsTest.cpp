@@ -1,8 +1,10 @@
 #include "ViewsFixture.h"
+#include "support/Screenshots.h"
 #include "support/TestEnvironment.h"
 #include "views/agents/AgentsView.h"
 #include "views/agents/CardView.h"
 #include "views/agents/WindowsRow.h"
+#include "views/look/Color.h"
 #include "views/look/Empty.h"
 #include "views/look/LinkLabel.h"
 #include "views/look/PillButton.h"
@@ -17,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +281,44 @@ TEST(AgentsView, WindowsAndLinksOpenThroughTheirCallbacks)
     f.settle();
     EXPECT_FALSE(view.windowsRow()->chips()[0].item.unread);
     EXPECT_FALSE(view.cards()[1]->look().unreadDot && view.cards()[0]->look().unreadDot);
+}
+
+TEST(AgentsView, AddAgentsPlusTurnsDarkWithItsTitle)
+{
+    ViewsFixture f;
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(38, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(232, 232, 232));
+    dark.setColor(QPalette::Text, QColor(232, 232, 232));
+    AgentsView view(f.store, f.context());
+    view.show();
+    view.setPalette(dark);
+    const QImage drawn = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QWidget* add = view.addButton();
+    const QRect inside = QRect(add->mapTo(&view, QPoint(0, 0)), add->size()).adjusted(3, 3, -3, -3);
+    EXPECT_TRUE(test::containsColour(drawn, inside, Color::onTeal(dark), 24)) << "the title and its plus";
+    EXPECT_FALSE(test::containsColour(drawn, inside, Qt::white, 40)) << "no white plus on the light accent";
+}
+
+TEST(WindowsRow, AVerticalWheelScrollsTheChipsSideways)
+{
+    ViewsFixture f;
+    std::string displays;
+    for (int i = 1; i <= 12; ++i) {
+        displays += (i > 1 ? "," : "") + ("\"D" + std::to_string(i) + "\":{\"agent\":\"Numbers\",\"title\":\"Window " +
+                                          std::to_string(i) + "\",\"rev\":1}");
+    }
+    f.snapshot("{\"displays\":{" + displays + "}}");
+    WindowsRow row(f.store, f.context());
+    row.resize(300, row.sizeHint().height());
+    row.show();
+    QScrollBar* sideways = row.horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0) << "more chips than room";
+    const QPoint middle = row.viewport()->rect().center();
+    QWheelEvent down(middle, row.viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(row.viewport(), &down);
+    EXPECT_GT(sideways->value(), 0);
 }
 
 TEST(SummaryView, PlaceholderAndSections)

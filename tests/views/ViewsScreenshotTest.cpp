@@ -13,6 +13,7 @@
 #include "support/FakeSiteSessionStore.h"
 #include "support/ScopedOrigin.h"
 #include "support/Screenshots.h"
+#include "support/StyleScope.h"
 #include "support/TestEnvironment.h"
 #include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
@@ -23,9 +24,11 @@
 #include "views/display/DisplayView.h"
 #include "views/display/ImageBlock.h"
 #include "views/footer/FooterView.h"
+#include "views/look/AccentTint.h"
 #include "views/look/Color.h"
 #include "views/look/PillButton.h"
 #include "views/look/Symbols.h"
+#include "views/transcript/TranscriptView.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
@@ -448,4 +451,37 @@ TEST_F(ViewsScreenshots, DarkPalette)
     auto view = display(store, "bars");
     shot = look(view.get(), "dark-display-bars", kDisplaySize);
     EXPECT_TRUE(test::containsColour(shot, shot.rect(), darkAccent, 6));
+}
+
+// Under a desktop's other style, in a window in the background, the design's colours hold: the
+// selected tab and the main button in the accent with their titles on it, the transcript's text
+// as bright as in the active window.
+TEST_F(ViewsScreenshots, AnotherStyleInABackgroundWindow)
+{
+    test::StyleScope adwaita(QStringLiteral("Adwaita-Dark"));
+    if (!adwaita.loaded()) return;
+    const QColor activeText = QApplication::palette().color(QPalette::Active, QPalette::Text);
+    auto store = startedStore(false, std::string("claim-1"), std::nullopt);
+    auto shown = column(store);
+    tintWithAccent(shown.get());  // as the session window tints its pages
+    test::FocusThief thief;
+    ASSERT_TRUE(thief.takeFrom(shown.get()));
+    const QImage shot = look(shown.get(), "adwaita-dark-column-background", kColumnSize);
+
+    const QColor accent = Color::teal(shown->palette());
+    const QColor onAccent = Color::onTeal(shown->palette());
+    auto area = [&](const QWidget* part) { return QRect(part->mapTo(shown.get(), QPoint(0, 0)), part->size()); };
+    const TabBar::Pill& selected = shown->tabBar()->pill(SessionStore::Tab::transcript);
+    EXPECT_TRUE(test::containsColour(shot, area(selected.button), accent, 4)) << "the selected tab";
+    EXPECT_TRUE(test::containsColour(shot, area(selected.label), onAccent, 30)) << "its title on the accent";
+    QWidget* signIn = shown->footer()->signInButton();
+    ASSERT_TRUE(signIn->isVisible());
+    const QRect insideSignIn = area(signIn).adjusted(3, 3, -3, -3);
+    EXPECT_TRUE(test::containsColour(shot, insideSignIn, accent, 4)) << "the main button's fill";
+    EXPECT_TRUE(test::containsColour(shot, insideSignIn, onAccent, 30)) << "its title on the fill";
+    auto* transcript = dynamic_cast<TranscriptView*>(shown->page());
+    ASSERT_NE(transcript, nullptr);
+    QRect lines = area(transcript->list()->viewport());
+    lines.setTop(area(transcript->translateBar()).bottom() + 1);
+    EXPECT_TRUE(test::containsColour(shot, lines, activeText, 6)) << "the transcript's text";
 }

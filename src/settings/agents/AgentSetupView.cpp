@@ -46,11 +46,11 @@ AgentSetupView::AgentSetupView(std::shared_ptr<SessionStore> store, QWidget* par
 
 QWidget* AgentSetupView::page(AgentPageContent content)
 {
-    auto centred = [this](QWidget* inner) {
+    auto centred = [this](QWidget* inner, Qt::Alignment alignment) {
         auto* frame = new QWidget(stack_);
         auto* box = new QVBoxLayout(frame);
         box->addStretch(1);
-        box->addWidget(inner, 0, Qt::AlignHCenter);
+        box->addWidget(inner, 0, alignment);
         box->addStretch(1);
         inner->setParent(frame);
         stack_->addWidget(frame);
@@ -61,12 +61,17 @@ QWidget* AgentSetupView::page(AgentPageContent content)
             if (!gate_) stack_->addWidget(gate_ = new AgentGate(store_, stack_));
             return gate_;
         case AgentPageContent::spinner:
-            if (!spinner_) spinner_ = centred(new Spinner);
+            if (!spinner_) spinner_ = centred(new Spinner, Qt::AlignHCenter);
             return spinner_;
         case AgentPageContent::switchedOff:
-            if (!switchedOff_)
-                switchedOff_ = centred(PageParts::wrapped("Added agents are switched off on this site.",
-                                                          TextStyle::body, Tone::secondary));
+            if (!switchedOff_) {
+                // The whole width, the lines centred in it: an aligned wrapping label would get the
+                // narrow width it proposes but the height of one line across the page.
+                StyledLabel* notice =
+                    PageParts::wrapped("Added agents are switched off on this site.", TextStyle::body, Tone::secondary);
+                notice->setAlignment(Qt::AlignCenter);
+                switchedOff_ = centred(notice, {});
+            }
             return switchedOff_;
         case AgentPageContent::form:
             break;

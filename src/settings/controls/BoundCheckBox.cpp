@@ -6,7 +6,7 @@ namespace norvex {
 
 BoundCheckBox::BoundCheckBox(const QString& title, std::function<bool()> read, std::function<void(bool)> write,
                              QWidget* parent)
-    : QCheckBox(title, parent), read_(std::move(read)), write_(std::move(write))
+    : AccentCheckBox(title, parent), read_(std::move(read)), write_(std::move(write))
 {
     if (!title.isEmpty()) setFont(ViewStyle::styledFont(font(), ViewStyle::TextStyle::caption));
     connect(this, &QCheckBox::clicked, this, [this](bool on) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCheckBox>
+#include "views/look/AccentCheckBox.h"
 
 #include <functional>
 
@@ -8,7 +8,7 @@ namespace norvex {
 
 // A check box that always shows a value held elsewhere: a click hands the new value to `write`,
 // then the box shows `read()` again, whether or not the write changed it.
-class BoundCheckBox : public QCheckBox {
+class BoundCheckBox : public AccentCheckBox {
 public:
     BoundCheckBox(const QString& title, std::function<bool()> read, std::function<void(bool)> write,
                   QWidget* parent = nullptr);

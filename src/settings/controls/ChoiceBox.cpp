@@ -3,6 +3,8 @@
 #include "views/look/ViewStyle.h"
 
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 namespace norvex {
@@ -57,6 +59,27 @@ void ChoiceBox::setSelected(int row)
     if (currentIndex() == selected_) return;
     const QSignalBlocker quiet(this);
     setCurrentIndex(selected_);
+}
+
+QString ChoiceBox::shownText() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The styles draw the value a pixel in from each side of the field.
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+}
+
+void ChoiceBox::paintEvent(QPaintEvent*)
+{
+    // As the box draws itself, with the value cut to fit: the styles clip it without a mark.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = shownText();
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 void ChoiceBox::wheelEvent(QWheelEvent* event)

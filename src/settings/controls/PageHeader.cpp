@@ -12,10 +12,11 @@ PageHeader::PageHeader(const QString& back, const QString& title, QWidget* paren
 {
     bar_ = new QHBoxLayout(this);
     bar_->setContentsMargins(14, 10, 14, 10);
-    auto* link = new SymbolTextButton("chevron.left", back, TextButton::Kind::link, this);
+    auto* link = new TextButton(back, TextButton::Kind::link, this);
     QFont medium = styledFont(link->font(), TextStyle::caption);
     medium.setWeight(QFont::Medium);
     link->setFont(medium);
+    link->setSymbol("chevron.left");
     back_ = link;
     bar_->addWidget(back_, 0, Qt::AlignVCenter);
     bar_->addStretch(1);

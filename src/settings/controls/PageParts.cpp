@@ -1,9 +1,7 @@
 #include "settings/controls/PageParts.h"
 
 #include "views/look/Color.h"
-#include "views/look/Symbols.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -53,28 +51,6 @@ QHBoxLayout* row(QWidget* owner, int spacing)
 }
 
 }  // namespace PageParts
-
-SymbolTextButton::SymbolTextButton(std::string symbol, const QString& text, Kind kind, QWidget* parent)
-    : TextButton(text, kind, parent), symbol_(std::move(symbol))
-{
-    drawSymbol();
-}
-
-void SymbolTextButton::changeEvent(QEvent* event)
-{
-    TextButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) drawSymbol();
-}
-
-void SymbolTextButton::drawSymbol()
-{
-    const int side = fontMetrics().height();
-    setIconSize(QSize(side, side));
-    const QColor colour = kind() == Kind::prominent ? Color::onTeal(palette())
-                          : kind() == Kind::link    ? Color::teal(palette())
-                                                    : palette().color(QPalette::ButtonText);
-    setIcon(QIcon(Symbols::pixmap(symbol_, colour, side, devicePixelRatioF())));
-}
 
 FramedEditor::FramedEditor(QPlainTextEdit* editor, int minimumHeight, QWidget* parent) : QWidget(parent)
 {

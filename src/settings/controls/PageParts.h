@@ -31,19 +31,6 @@ QHBoxLayout* row(QWidget* owner, int spacing = -1);
 
 }  // namespace PageParts
 
-// A text button with a symbol before its text, the symbol in the text's colour.
-class SymbolTextButton : public TextButton {
-public:
-    SymbolTextButton(std::string symbol, const QString& text, Kind kind, QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void drawSymbol();
-    std::string symbol_;
-};
-
 // A multi-line editor on a rounded field: the text background, outlined in the secondary colour.
 class FramedEditor : public QWidget {
 public:

@@ -104,10 +104,11 @@ StartBlock::StartBlock(const std::shared_ptr<SessionStore>& store, QWidget* pare
 {
     auto* column = PageParts::column(this, 6);
 
-    start_ =
-        new SymbolTextButton("record.circle", QStringLiteral("Start recording"), TextButton::Kind::prominent, this);
+    auto* start = new TextButton(QStringLiteral("Start recording"), TextButton::Kind::prominent, this);
     // The large control size: the page's one wide button.
-    start_->setFont(styledFont(QWidget::font(), TextStyle::body, true));
+    start->setFont(styledFont(QWidget::font(), TextStyle::body, true));
+    start->setSymbol("record.circle");
+    start_ = start;
     start_->setMinimumHeight(30);
     start_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     call(start_, store, &SessionStore::onStart);
@@ -215,16 +216,19 @@ RecordingBlock::RecordingBlock(const std::shared_ptr<SessionStore>& store, QWidg
                                        Tone::secondary, both),
                     1);
     column->addWidget(both);
-    autoRecord_ = prefSwitch("", store, Pref::autoRecord, this);
+    // Titled now so it takes the switches' font; the look adds the seconds to cancel.
+    autoRecord_ = prefSwitch("Record calls automatically", store, Pref::autoRecord, this);
     column->addWidget(autoRecord_);
     keyScreens_ = prefSwitch("Capture key screens", store, Pref::keyScreens, this);
     column->addWidget(keyScreens_);
-    screen_ = new SymbolTextButton("exclamationmark.triangle", QStringLiteral("Allow Screen Recording…"),
-                                   TextButton::Kind::link, this);
+    auto* screen = new TextButton(QStringLiteral("Allow Screen Recording…"), TextButton::Kind::link, this);
+    screen->setSymbol("exclamationmark.triangle");
+    screen_ = screen;
     menuAction(screen_, store, MenuAction::screenSettings);
     column->addWidget(screen_, 0, Qt::AlignLeft);
-    accessibility_ =
-        new SymbolTextButton("rectangle.dashed", QStringLiteral("Allow Accessibility…"), TextButton::Kind::link, this);
+    auto* accessibility = new TextButton(QStringLiteral("Allow Accessibility…"), TextButton::Kind::link, this);
+    accessibility->setSymbol("rectangle.dashed");
+    accessibility_ = accessibility;
     menuAction(accessibility_, store, MenuAction::accessibilitySettings);
     column->addWidget(accessibility_, 0, Qt::AlignLeft);
     accessibilityNote_ = PageParts::explanation(

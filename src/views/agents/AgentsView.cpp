@@ -8,7 +8,6 @@
 #include "views/look/CachedHeight.h"
 #include "views/look/Empty.h"
 #include "views/look/PageScroll.h"
-#include "views/look/Symbols.h"
 #include "views/look/TextButton.h"
 #include "views/look/ViewStyle.h"
 
@@ -41,8 +40,9 @@ AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& c
     busyText_ = mediumLabel({}, TextStyle::caption, Tone::accent, busyBox_);
     busy->addWidget(busyText_);
     header->addWidget(busyBox_);
-    add_ = new TextButton(QStringLiteral("Add agent"), TextButton::Kind::prominent, this);
-    add_->setIcon(QIcon(Symbols::pixmap("plus", Qt::white, 10, devicePixelRatioF())));
+    auto* add = new TextButton(QStringLiteral("Add agent"), TextButton::Kind::prominent, this);
+    add->setSymbol("plus", 10);
+    add_ = add;
     add_->setToolTip(QStringLiteral("Set up an agent for this session"));
     header->addWidget(add_);
     stack->addLayout(header);

@@ -7,8 +7,11 @@
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace norvex {
 
@@ -62,6 +65,12 @@ QSize WindowsRow::sizeHint() const
 QSize WindowsRow::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void WindowsRow::wheelEvent(QWheelEvent* event)
+{
+    // The row only goes sideways: a mouse's wheel, which turns vertically, moves it too.
+    QCoreApplication::sendEvent(horizontalScrollBar(), event);
 }
 
 QWidget* WindowsRow::busyChip(const std::string& label, const std::string& startedISO, const ViewContext& context,

@@ -16,7 +16,7 @@ namespace norvex {
 class SessionStore;
 
 // The chips of the agents' display windows, and of the research agent while it works; a display
-// chip opens its window. Scrolls sideways instead of wrapping.
+// chip opens its window. Scrolls sideways instead of wrapping, with a vertical wheel too.
 class WindowsRow : public QScrollArea {
 public:
     WindowsRow(std::shared_ptr<SessionStore> store, const ViewContext& context, QWidget* parent = nullptr);
@@ -30,6 +30,9 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void render();

@@ -15,7 +15,10 @@ using namespace ViewStyle;
 
 namespace {
 constexpr int kFadeMs = 150;
-}
+constexpr int kSideRoomPx = 8;
+// A toast on two lines or more is a rounded box: a capsule's ends would cut into its text.
+constexpr double kWrappedRadius = 10.0;
+}  // namespace
 
 ToastOverlay::ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, QWidget* parent)
     : CapsuleBox(parent), store_(std::move(store)), topOffset_(topOffset)
@@ -24,6 +27,7 @@ ToastOverlay::ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, Q
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 5, 10, 5);
     label_ = mediumLabel({}, TextStyle::caption, Tone::onAccent, this);
+    label_->setWordWrap(true);
     row->addWidget(label_);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -55,7 +59,6 @@ void ToastOverlay::follow()
     shown_ = toast;
     if (!toast.empty()) {
         label_->setText(qs(toast));
-        adjustSize();
         place();
         show();
         raise();
@@ -68,9 +71,13 @@ void ToastOverlay::follow()
 
 void ToastOverlay::place()
 {
-    const QSize size = sizeHint();
-    const int width = std::min(size.width(), parentWidget()->width() - 16);
-    setGeometry((parentWidget()->width() - width) / 2, topOffset_, width, size.height());
+    // One line where it fits, else wrapped within the page.
+    const QMargins margins = layout()->contentsMargins();
+    const int oneLine = label_->fontMetrics().horizontalAdvance(label_->text()) + 1 + margins.left() + margins.right();
+    const int room = std::max(0, parentWidget()->width() - 2 * kSideRoomPx);
+    const int width = std::min(oneLine, room);
+    setRadius(oneLine <= room ? -1.0 : kWrappedRadius);
+    setGeometry((parentWidget()->width() - width) / 2, topOffset_, width, layout()->totalHeightForWidth(width));
 }
 
 bool ToastOverlay::eventFilter(QObject* watched, QEvent* event)

@@ -13,13 +13,15 @@ namespace norvex {
 class SessionStore;
 
 // The store's toast over the top of a page: a capsule in the accent colour `topOffset` below the
-// page's top edge, fading in and out. It lays itself over its parent and takes no room there.
+// page's top edge, fading in and out, its text wrapped where the page is too narrow for one line.
+// It lays itself over its parent and takes no room there.
 class ToastOverlay : public CapsuleBox {
 public:
     ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, QWidget* parent);
 
     // What the toast shows; empty while there is none.
     QString text() const;
+    QLabel* label() const { return label_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

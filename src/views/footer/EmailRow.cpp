@@ -81,7 +81,7 @@ void EmailRow::render()
     const auto& saved = store_->emailSaved();
     savedRow_->setVisible(saved.has_value());
     entryRow_->setVisible(!saved.has_value());
-    if (saved) savedText_->setText(qs("Notes will be emailed to " + *saved));
+    if (saved) savedText_->setText(QStringLiteral("Notes will be emailed to "), qs(*saved));
     turnOff_->setEnabled(!store_->emailBusy());
     const QString text = qs(store_->emailField());
     if (field_->text() != text) field_->setText(text);

@@ -50,7 +50,11 @@ QColor speaker(const std::string& name)
 
 QColor secondary(const QPalette& palette)
 {
-    return palette.color(QPalette::PlaceholderText);
+    const QColor placeholder = palette.color(QPalette::PlaceholderText);
+    const QColor text = palette.color(QPalette::Text);
+    // Some styles make the placeholder the text colour itself; secondary text must stay dimmer.
+    if (placeholder.rgba() == text.rgba()) return withOpacity(text, 0.5);
+    return placeholder;
 }
 
 QColor red()

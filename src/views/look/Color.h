@@ -25,7 +25,8 @@ QColor speaker(const std::string& name);
 // Its hue in whole degrees (0…359).
 int speakerHue(const std::string& name);
 
-// Secondary text, the desktop's counterpart of a dimmed label.
+// Secondary text, the desktop's counterpart of a dimmed label: the palette's placeholder tone, or
+// the text at half strength where the palette has none of its own.
 QColor secondary(const QPalette& palette);
 
 // The fixed signal colours beside the accent.

@@ -14,10 +14,16 @@ ElidedLabel::ElidedLabel(ViewStyle::TextStyle style, ViewStyle::Tone tone, Qt::T
 
 void ElidedLabel::setText(const QString& text)
 {
+    setText({}, text);
+}
+
+void ElidedLabel::setText(const QString& lead, const QString& text)
+{
     // One line: line breaks in site text would otherwise vanish silently.
     QString flat = text;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (flat == text_) return;
+    if (lead == lead_ && flat == text_) return;
+    lead_ = lead;
     text_ = flat;
     updateGeometry();
     update();
@@ -37,17 +43,18 @@ void ElidedLabel::setSemibold(bool semibold)
 
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text_, mode_, width());
+    return lead_ + fontMetrics().elidedText(text_, mode_, width() - fontMetrics().horizontalAdvance(lead_));
 }
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(text_) + 1, fontMetrics().height()};
+    return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2, fontMetrics().height()};
+    return {fontMetrics().horizontalAdvance(lead_) + fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2,
+            fontMetrics().height()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

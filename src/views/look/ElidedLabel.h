@@ -14,9 +14,11 @@ public:
                 QWidget* parent = nullptr);
 
     void setText(const QString& text);
+    // `lead` always shows whole; only `text` after it is cut when the room is too small.
+    void setText(const QString& lead, const QString& text);
     void setTone(ViewStyle::Tone tone);
     void setSemibold(bool semibold);
-    QString text() const { return text_; }
+    QString text() const { return lead_ + text_; }
     // What fits the current width.
     QString shownText() const;
 
@@ -28,6 +30,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QString lead_;
     QString text_;
     ViewStyle::TextStyle style_;
     ViewStyle::Tone tone_;

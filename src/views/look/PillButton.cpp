@@ -16,6 +16,10 @@ PillButton::PillButton(QWidget* parent) : QAbstractButton(parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The shape is drawn here, not as the desktop's button: labels in the row keep their own text
+    // colour instead of taking the button's.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 }
 
 void PillButton::addToRow(QWidget* widget, int stretch)
