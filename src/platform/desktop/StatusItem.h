@@ -20,7 +20,7 @@ enum class StatusSymbol {
     timer,              // a decision with a deadline
 };
 
-// How a symbol is coloured: `plain` takes the desktop palette's text colour, the others are fixed.
+// How a symbol is coloured: `plain` follows the desktop's colour scheme, the others are fixed.
 enum class StatusTint { plain, gray, orange, red };
 
 // Everything the status item shows. Texts are plain text.

@@ -11,8 +11,10 @@
 
 namespace norvex {
 
-QtStatusItem::QtStatusItem(QObject* parent) : QObject(parent)
+QtStatusItem::QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme, QObject* parent)
+    : QObject(parent), scheme_(std::move(scheme))
 {
+    if (scheme_) connect(scheme_.get(), &ColorSchemeSettings::colorSchemeChanged, this, [this] { draw(); });
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         log("tray: the desktop shows no tray icons; running without a status item");
         return;
@@ -45,19 +47,25 @@ QString QtStatusItem::toolTipText(const StatusLook& look)
 
 void QtStatusItem::show(const StatusLook& look)
 {
-    if (!tray_) return;
-    // A template symbol follows the palette, so a changed palette redraws it too.
-    const QColor color = StatusIconPainter::colorOf(look.tint, QGuiApplication::palette());
-    if (shown_ && *shown_ == look && shownColor_ == color) return;
+    look_ = look;
+    draw();
+}
+
+void QtStatusItem::draw()
+{
+    if (!tray_ || !look_) return;
+    const StatusLook& look = *look_;
+    const GlyphColors colors = StatusIconPainter::colorsOf(look.tint, scheme());
+    if (shown_ && *shown_ == look && shownColors_ == colors) return;
     const bool iconChanged = !shown_ || shown_->symbol != look.symbol || shown_->badge != look.badge ||
-                             shown_->tint != look.tint || shownColor_ != color;
+                             shown_->tint != look.tint || shownColors_ != colors;
     if (iconChanged) {
-        tray_->setIcon(painter_.icon(look.symbol, color, look.badge));
+        tray_->setIcon(painter_.icon(look.symbol, colors, look.badge));
         ++iconChanges_;
     }
     if (!shown_ || shown_->title != look.title || shown_->tooltip != look.tooltip) tray_->setToolTip(toolTipText(look));
     shown_ = look;
-    shownColor_ = color;
+    shownColors_ = colors;
     if (!tray_->isVisible()) tray_->show();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/desktop/ColorSchemeSettings.h"
 #include "platform/desktop/StatusItem.h"
 #include "platform/desktop/linux/StatusIconPainter.h"
 
-#include <QColor>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -16,12 +16,12 @@ class QSystemTrayIcon;
 namespace norvex {
 
 // The status item as a tray icon (a StatusNotifierItem where the desktop has a host, else the X
-// tray). The title becomes the tooltip's first line; a countdown is also a badge on the icon.
-// Main thread; needs the QApplication.
+// tray). The title becomes the tooltip's first line; a countdown is also a badge on the icon; plain
+// symbols follow `scheme` (none: no scheme). Main thread; needs the QApplication.
 class QtStatusItem final : public QObject, public StatusItem {
     Q_OBJECT
 public:
-    explicit QtStatusItem(QObject* parent = nullptr);
+    explicit QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme = nullptr, QObject* parent = nullptr);
     ~QtStatusItem() override;
 
     bool present() const override { return tray_ != nullptr; }
@@ -37,10 +37,15 @@ public:
     static QString toolTipText(const StatusLook& look);
 
 private:
+    void draw();
+    ColorScheme scheme() const { return scheme_ ? scheme_->colorScheme() : ColorScheme::none; }
+
+    std::shared_ptr<ColorSchemeSettings> scheme_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     StatusIconPainter painter_;
-    std::optional<StatusLook> shown_;
-    QColor shownColor_;
+    std::optional<StatusLook> look_;   // asked for last
+    std::optional<StatusLook> shown_;  // on the tray
+    GlyphColors shownColors_;
     int iconChanges_ = 0;
     QPointer<QMenu> openMenu_;
 };
