@@ -11,13 +11,13 @@ namespace norvex::test {
 class FakeStatusItem final : public StatusItem {
 public:
     bool isPresent = true;
-    std::vector<StatusLook> shown;  // only changed looks, as a tray would take them
+    std::vector<StatusLook> shown;  // only changed looks, as a tray would take them, also for one to come
     std::vector<std::vector<MenuEntry>> menus;
 
     bool present() const override { return isPresent; }
     void show(const StatusLook& look) override
     {
-        if (!isPresent || (!shown.empty() && shown.back() == look)) return;
+        if (!shown.empty() && shown.back() == look) return;
         shown.push_back(look);
     }
     void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) override

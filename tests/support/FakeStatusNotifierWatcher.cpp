@@ -58,8 +58,16 @@ FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(QDBusConnection bus) : bus_
 
 bool FakeStatusNotifierWatcher::publish()
 {
+    bus_.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", this,
+                 SLOT(nameOwnerChanged(QString, QString, QString)));
     return bus_.registerObject(kWatcherPath, this, QDBusConnection::ExportAdaptors) &&
            bus_.registerService(kWatcherService);
+}
+
+void FakeStatusNotifierWatcher::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (newOwner.isEmpty() && item_ && item_->service == name) item_.reset();
 }
 
 void FakeStatusNotifierWatcher::registerItem(const QString& serviceOrPath, const QDBusMessage& message)
@@ -141,6 +149,14 @@ bool FakeStatusNotifierWatcher::activate() const
 bool FakeStatusNotifierWatcher::contextMenu() const
 {
     return callItem(kItemInterface, "ContextMenu", {0, 0}).has_value();
+}
+
+void FakeStatusNotifierWatcher::withdraw()
+{
+    bus_.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", this,
+                    SLOT(nameOwnerChanged(QString, QString, QString)));
+    bus_.unregisterService(kWatcherService);
+    bus_.unregisterObject(kWatcherPath);
 }
 
 }  // namespace norvex::test

@@ -37,9 +37,16 @@ public:
     bool activate() const;
     bool contextMenu() const;
 
+    // Leaves the bus, as a tray that quits.
+    void withdraw();
+
     // Bus side (fake desktop thread).
     void registerItem(const QString& serviceOrPath, const QDBusMessage& message);
     QStringList items() const;
+
+private Q_SLOTS:
+    // An item whose program left the bus is gone, as for a real watcher.
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
     std::optional<QDBusMessage> callItem(const QString& interface, const QString& method,

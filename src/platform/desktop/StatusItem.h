@@ -40,7 +40,8 @@ class StatusItem {
 public:
     virtual ~StatusItem() = default;
 
-    // False when the desktop has no tray: nothing is shown and no click ever comes.
+    // False while the desktop has no tray: nothing shows and no click comes. A tray that starts
+    // later shows the item then, with the last look and menu.
     virtual bool present() const = 0;
 
     // Shows `look`; the same look again changes nothing.
@@ -49,7 +50,8 @@ public:
     // Pops `entries` up as a menu at the pointer; `chosen` gets the entry picked, if any.
     virtual void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
 
-    // A click on the item; `menuGesture` is true for a right click or a Ctrl+click.
+    // A click on the item; `menuGesture` is true for a right click or a Ctrl+click that the tray
+    // hands to the item instead of opening the menu itself.
     std::function<void(bool menuGesture)> onClick;
 };
 

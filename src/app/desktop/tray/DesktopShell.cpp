@@ -37,18 +37,15 @@ void DesktopShell::openLink(const std::string& link)
 
 void DesktopShell::showStatusItem()
 {
+    // A tray that starts later shows the item then; the item says so itself.
     StatusItem& item = *parts_.statusItem;
-    if (!item.present()) {
-        log("status item: the desktop has no tray; open the window by starting the app again");
-        return;
-    }
     item.onClick = [this](bool menuGesture) { clicked(menuGesture); };
 }
 
 void DesktopShell::drawStatus()
 {
     const auto app = currentApp();
-    if (!app || !parts_.statusItem->present()) return;
+    if (!app) return;
     parts_.statusItem->show(statusLook(statusStateOf(app->state(), sessionFacts(*app), elapsed(*app))));
 }
 

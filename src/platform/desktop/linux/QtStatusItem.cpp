@@ -1,9 +1,14 @@
 #include "platform/desktop/linux/QtStatusItem.h"
 
 #include "platform/desktop/linux/QtMenuBuilder.h"
+#include "platform/desktop/linux/XEmbedTray.h"
 #include "util/Log.h"
 
 #include <QCursor>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -11,14 +16,81 @@
 
 namespace norvex {
 
-QtStatusItem::QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme, QObject* parent)
-    : QObject(parent), scheme_(std::move(scheme))
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kHostRegistered = QStringLiteral("IsStatusNotifierHostRegistered");
+// Asked once at start, before anything is shown.
+constexpr int kHostAnswerLimitMs = 2000;
+
+QDBusMessage hostQuestion()
+{
+    QDBusMessage question =
+        QDBusMessage::createMethodCall(kWatcherService, kWatcherPath, "org.freedesktop.DBus.Properties", "Get");
+    question << kWatcherService << kHostRegistered;
+    return question;
+}
+
+bool saysHostRegistered(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+    return reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+}  // namespace
+
+QtStatusItem::QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme, QDBusConnection bus, QObject* parent)
+    : QObject(parent),
+      bus_(std::move(bus)),
+      scheme_(std::move(scheme))
 {
     if (scheme_) connect(scheme_.get(), &ColorSchemeSettings::colorSchemeChanged, this, [this] { draw(); });
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        log("tray: the desktop shows no tray icons; running without a status item");
-        return;
+    // Qt picks the StatusNotifierItem or the X tray once per process, at the first tray icon, from
+    // whether a host is registered; so no icon is made before a tray runs.
+    if (bus_.isConnected() && saysHostRegistered(bus_.call(hostQuestion(), QDBus::Block, kHostAnswerLimitMs))) {
+        makeTray();
+    } else if (xembedTrayRunning()) {
+        makeTray();
+    } else {
+        log("tray: the desktop shows no tray icons yet; the status item appears when a tray starts");
+        watchForHost();
     }
+}
+
+QtStatusItem::~QtStatusItem()
+{
+    if (openMenu_) openMenu_->deleteLater();
+}
+
+void QtStatusItem::watchForHost()
+{
+    if (!bus_.isConnected()) return;
+    auto* watcher = new QDBusServiceWatcher(kWatcherService, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, &QtStatusItem::askWatcher);
+    // A watcher may come before its host.
+    bus_.connect(kWatcherService, kWatcherPath, kWatcherService, QStringLiteral("StatusNotifierHostRegistered"), this,
+                 SLOT(hostRegistered()));
+}
+
+void QtStatusItem::askWatcher()
+{
+    auto* call = new QDBusPendingCallWatcher(bus_.asyncCall(hostQuestion()), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, [this, call] {
+        call->deleteLater();
+        if (saysHostRegistered(call->reply())) hostRegistered();
+    });
+}
+
+void QtStatusItem::hostRegistered()
+{
+    if (tray_) return;
+    log("tray: a tray started; the status item shows now");
+    makeTray();
+}
+
+void QtStatusItem::makeTray()
+{
     tray_ = std::make_unique<QSystemTrayIcon>();
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (!onClick) return;
@@ -28,11 +100,7 @@ QtStatusItem::QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme, QObject*
             onClick(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
         }
     });
-}
-
-QtStatusItem::~QtStatusItem()
-{
-    if (openMenu_) openMenu_->deleteLater();
+    draw();
 }
 
 QString QtStatusItem::toolTipText(const StatusLook& look)

@@ -4,6 +4,7 @@
 #include "platform/desktop/StatusItem.h"
 #include "platform/desktop/linux/StatusIconPainter.h"
 
+#include <QDBusConnection>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
@@ -15,13 +16,15 @@ class QSystemTrayIcon;
 
 namespace norvex {
 
-// The status item as a tray icon (a StatusNotifierItem where the desktop has a host, else the X
-// tray). The title becomes the tooltip's first line; a countdown is also a badge on the icon; plain
-// symbols follow `scheme` (none: no scheme). Main thread; needs the QApplication.
+// The status item as a tray icon: a StatusNotifierItem where the desktop has a host for one, else
+// an icon in the X tray. A host that starts later is followed and gets the item then. The title becomes the tooltip's first
+// line; a countdown is also a badge on the icon; plain symbols follow `scheme` (none: no scheme).
+// Main thread; needs the QApplication.
 class QtStatusItem final : public QObject, public StatusItem {
     Q_OBJECT
 public:
-    explicit QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme = nullptr, QObject* parent = nullptr);
+    explicit QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme = nullptr,
+                          QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
     ~QtStatusItem() override;
 
     bool present() const override { return tray_ != nullptr; }
@@ -36,17 +39,24 @@ public:
     // The tooltip for a look: the title, trimmed, as its first line, then the look's tooltip.
     static QString toolTipText(const StatusLook& look);
 
+private Q_SLOTS:
+    void hostRegistered();
+
 private:
+    void watchForHost();
+    void askWatcher();
+    void makeTray();
     void draw();
     ColorScheme scheme() const { return scheme_ ? scheme_->colorScheme() : ColorScheme::none; }
 
+    QDBusConnection bus_;
     std::shared_ptr<ColorSchemeSettings> scheme_;
-    std::unique_ptr<QSystemTrayIcon> tray_;
     StatusIconPainter painter_;
     std::optional<StatusLook> look_;   // asked for last
     std::optional<StatusLook> shown_;  // on the tray
     GlyphColors shownColors_;
     int iconChanges_ = 0;
+    std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<QMenu> openMenu_;
 };
 

@@ -12,6 +12,16 @@ namespace {
 using DesktopShellStatus = ShellFixture;
 using DesktopShellMenu = ShellFixture;
 
+// The app starts before the desktop's tray.
+class DesktopShellBeforeTheTray : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        item->isPresent = false;
+        ShellFixture::SetUp();
+    }
+};
+
 StoreFacts ownedSession(const std::string& page)
 {
     StoreFacts facts;
@@ -216,4 +226,15 @@ TEST_F(DesktopShellMenu, WindowEntriesFollowTheWindowsThemselves)
     ASSERT_TRUE(item->choose("Show the session window"));
     EXPECT_TRUE(look->shown);
     EXPECT_FALSE(look->expandedLast) << "the bubble comes back as it was";
+}
+
+TEST_F(DesktopShellBeforeTheTray, TheItemGetsTheLookAndTheClicksForATrayToCome)
+{
+    EXPECT_EQ(log.added().find("status item:"), std::string::npos) << "the item says itself that no tray runs";
+    ASSERT_FALSE(item->shown.empty()) << "launch draws the item for a tray to come";
+    EXPECT_EQ(item->shown.back().symbol, StatusSymbol::mark);
+    item->isPresent = true;
+    item->click();
+    time->runUntilIdle();
+    EXPECT_FALSE(requestsTo("/api/live/start").empty()) << "a click on the late item starts a recording";
 }
