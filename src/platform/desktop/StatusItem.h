@@ -47,12 +47,18 @@ public:
     // Shows `look`; the same look again changes nothing.
     virtual void show(const StatusLook& look) = 0;
 
+    // The menu that a tray opens by itself on a right click, kept current by handing it the entries
+    // of the moment; the same entries again change nothing. `chosen` gets the entry picked.
+    virtual void setMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
+
     // Pops `entries` up as a menu at the pointer; `chosen` gets the entry picked, if any.
     virtual void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
 
     // A click on the item; `menuGesture` is true for a right click or a Ctrl+click that the tray
     // hands to the item instead of opening the menu itself.
     std::function<void(bool menuGesture)> onClick;
+    // The tray is about to open the menu of setMenu().
+    std::function<void()> onMenuOpening;
 };
 
 }  // namespace norvex

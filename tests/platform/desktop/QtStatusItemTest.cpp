@@ -2,6 +2,7 @@
 #include "platform/desktop/linux/StatusIconPainter.h"
 #include "support/FakeColorScheme.h"
 #include "support/FakeDesktop.h"
+#include "support/MenuEntries.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -224,4 +225,69 @@ TEST_F(StatusItemOnTray, EveryStateReadsOnDarkAndLightPanelsAndPlainSymbolsFollo
             }
         }
     }
+}
+
+TEST_F(StatusItemOnTray, TheTrayDrawsTheMenuAsItIsNowAndPicksFromIt)
+{
+    item->show(recording(" 0:01"));
+    MenuEntry login = menuEntry(MenuEntry::Kind::action, "Open at login", 3);
+    login.checked = false;
+    MenuEntry settings = menuEntry(MenuEntry::Kind::submenu, "Settings");
+    settings.submenu = {login};
+    MenuEntry quit = menuEntry(MenuEntry::Kind::action, "Quit norvex", 4);
+    quit.shortcut = "Ctrl+Q";
+    const auto entries = [&](const std::string& line, const std::string& action, bool loginOn) {
+        std::vector<MenuEntry> menu{menuEntry(MenuEntry::Kind::line, line),
+                                    menuEntry(MenuEntry::Kind::action, action, 1),
+                                    menuEntry(MenuEntry::Kind::separator, ""), settings, quit};
+        menu[3].submenu[0].checked = loginOn;
+        return menu;
+    };
+    std::vector<MenuEntry> chosen;
+    const auto choose = [&chosen](const MenuEntry& entry) { chosen.push_back(entry); };
+
+    item->setMenu(entries("Recording · 0:01", "Pause", false), choose);
+    std::optional<FakeStatusNotifierWatcher::MenuItem> menu = tray->menu();
+    ASSERT_TRUE(menu) << "the item exports its menu";
+    ASSERT_EQ(menu->children.size(), 5u);
+    EXPECT_FALSE(menu->children[0].enabled) << "a line";
+    EXPECT_EQ(menu->children[0].label, "Recording · 0:01");
+    EXPECT_TRUE(menu->children[1].enabled);
+    EXPECT_TRUE(menu->children[2].separator);
+    ASSERT_NE(menu->find("Open at login"), nullptr);
+    EXPECT_EQ(menu->find("Open at login")->checked, false);
+    const int clockId = menu->children[0].id;
+
+    item->setMenu(entries("Recording · 0:02", "Pause", false), choose);
+    menu = tray->menu();
+    ASSERT_TRUE(menu);
+    ASSERT_NE(menu->find("Recording · 0:02"), nullptr);
+    EXPECT_EQ(menu->find("Recording · 0:02")->id, clockId) << "a ticking clock changes its entry in place";
+
+    item->setMenu(entries("Paused", "Resume recording", true), choose);
+    menu = tray->menu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->find("Pause"), nullptr);
+    ASSERT_NE(menu->find("Resume recording"), nullptr);
+    EXPECT_EQ(menu->find("Open at login")->checked, true);
+
+    ASSERT_TRUE(tray->clickMenuEntry(menu->find("Resume recording")->id));
+    ASSERT_TRUE(runEventsUntil([&chosen] { return !chosen.empty(); }));
+    EXPECT_EQ(chosen[0].title, "Resume recording");
+    EXPECT_EQ(chosen[0].command, 1);
+    EXPECT_TRUE(clicks.empty()) << "the tray drew the menu; the item heard no click";
+}
+
+TEST_F(StatusItemOnTray, TheTraysMenuShowsSiteTextAsWritten)
+{
+    const std::vector<std::string> titles = {"Signed in as jo_ann@example.com", "Q&A with Tom & Jerry", "__init__ & co",
+                                             "R&D_", "Notes_"};
+    std::vector<MenuEntry> entries;
+    for (const std::string& title : titles) entries.push_back(menuEntry(MenuEntry::Kind::line, title));
+    item->show(recording(" 0:01"));
+    item->setMenu(entries, nullptr);
+    const std::optional<FakeStatusNotifierWatcher::MenuItem> menu = tray->menu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->children.size(), titles.size());
+    for (size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(menu->children[i].label.toStdString(), titles[i]);
 }

@@ -39,7 +39,7 @@ TEST(StatusItemWithoutTray, TheAppRunsWithoutAStatusItem)
 }
 
 // At log-in the app may start before the panel: the tray that starts later gets the item, with the
-// look it was last given.
+// look and menu it was last given.
 TEST(StatusItemWithoutTray, ATrayThatStartsLaterGetsTheItem)
 {
     FakeDesktop* desktop = requireFakeDesktop();
@@ -54,6 +54,9 @@ TEST(StatusItemWithoutTray, ATrayThatStartsLaterGetsTheItem)
     countdown.tooltip = "Recording the Zoom call. Click within 21 s to cancel and delete it.";
     countdown.badge = 21;
     item.show(countdown);
+    MenuEntry quit;
+    quit.title = "Quit norvex";
+    item.setMenu({quit}, nullptr);
 
     FakeStatusNotifierWatcher* tray = desktop->startTrayHost();
     ASSERT_NE(tray, nullptr);
@@ -61,6 +64,8 @@ TEST(StatusItemWithoutTray, ATrayThatStartsLaterGetsTheItem)
     EXPECT_TRUE(item.present());
     EXPECT_EQ(tray->toolTip().value_or("?"), "21\nRecording the Zoom call. Click within 21 s to cancel and delete it.");
     EXPECT_FALSE(tray->icon().isNull());
+    const std::optional<FakeStatusNotifierWatcher::MenuItem> menu = tray->menu();
+    EXPECT_TRUE(menu && menu->find("Quit norvex"));
     const std::string added = log.added();
     EXPECT_EQ(countOf(added, kNoTray), 1u) << added;
     EXPECT_EQ(countOf(added, "tray: a tray started; the status item shows now"), 1u) << added;

@@ -40,6 +40,7 @@ void DesktopShell::showStatusItem()
     // A tray that starts later shows the item then; the item says so itself.
     StatusItem& item = *parts_.statusItem;
     item.onClick = [this](bool menuGesture) { clicked(menuGesture); };
+    item.onMenuOpening = [this] { menuOpening(); };
 }
 
 void DesktopShell::drawStatus()
@@ -47,6 +48,7 @@ void DesktopShell::drawStatus()
     const auto app = currentApp();
     if (!app) return;
     parts_.statusItem->show(statusLook(statusStateOf(app->state(), sessionFacts(*app), elapsed(*app))));
+    offerMenu(*app);
 }
 
 void DesktopShell::clicked(bool menuGesture)

@@ -43,15 +43,24 @@ bool saysHostRegistered(const QDBusMessage& reply)
 QtStatusItem::QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme, QDBusConnection bus, QObject* parent)
     : QObject(parent),
       bus_(std::move(bus)),
-      scheme_(std::move(scheme))
+      scheme_(std::move(scheme)),
+      forwardChoice_(std::make_shared<const std::function<void(const MenuEntry&)>>([this](const MenuEntry& entry) {
+          // Once the tray's call is answered: the choice may change this very menu.
+          QMetaObject::invokeMethod(
+              this,
+              [this, entry] {
+                  if (menuChosen_) menuChosen_(entry);
+              },
+              Qt::QueuedConnection);
+      }))
 {
     if (scheme_) connect(scheme_.get(), &ColorSchemeSettings::colorSchemeChanged, this, [this] { draw(); });
     // Qt picks the StatusNotifierItem or the X tray once per process, at the first tray icon, from
     // whether a host is registered; so no icon is made before a tray runs.
     if (bus_.isConnected() && saysHostRegistered(bus_.call(hostQuestion(), QDBus::Block, kHostAnswerLimitMs))) {
-        makeTray();
+        makeTray(true);
     } else if (xembedTrayRunning()) {
-        makeTray();
+        makeTray(false);
     } else {
         log("tray: the desktop shows no tray icons yet; the status item appears when a tray starts");
         watchForHost();
@@ -61,6 +70,8 @@ QtStatusItem::QtStatusItem(std::shared_ptr<ColorSchemeSettings> scheme, QDBusCon
 QtStatusItem::~QtStatusItem()
 {
     if (openMenu_) openMenu_->deleteLater();
+    // The icon lets go of its menu first.
+    tray_.reset();
 }
 
 void QtStatusItem::watchForHost()
@@ -86,10 +97,10 @@ void QtStatusItem::hostRegistered()
 {
     if (tray_) return;
     log("tray: a tray started; the status item shows now");
-    makeTray();
+    makeTray(true);
 }
 
-void QtStatusItem::makeTray()
+void QtStatusItem::makeTray(bool exportsMenu)
 {
     tray_ = std::make_unique<QSystemTrayIcon>();
     connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -100,6 +111,15 @@ void QtStatusItem::makeTray()
             onClick(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
         }
     });
+    // The X tray hands its right click to the item, which pops the menu up itself.
+    if (exportsMenu) {
+        menu_ = std::make_unique<QMenu>();
+        connect(menu_.get(), &QMenu::aboutToShow, this, [this] {
+            if (onMenuOpening) onMenuOpening();
+        });
+        updateMenu(menu_.get(), menuEntries_, forwardChoice_, MenuDrawnBy::tray);
+        tray_->setContextMenu(menu_.get());
+    }
     draw();
 }
 
@@ -135,6 +155,14 @@ void QtStatusItem::draw()
     shown_ = look;
     shownColors_ = colors;
     if (!tray_->isVisible()) tray_->show();
+}
+
+void QtStatusItem::setMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen)
+{
+    menuChosen_ = std::move(chosen);
+    if (entries == menuEntries_) return;
+    menuEntries_ = entries;
+    if (menu_) updateMenu(menu_.get(), menuEntries_, forwardChoice_, MenuDrawnBy::tray);
 }
 
 void QtStatusItem::popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen)

@@ -16,8 +16,9 @@ class QSystemTrayIcon;
 
 namespace norvex {
 
-// The status item as a tray icon: a StatusNotifierItem where the desktop has a host for one, else
-// an icon in the X tray. A host that starts later is followed and gets the item then. The title becomes the tooltip's first
+// The status item as a tray icon: a StatusNotifierItem where the desktop has a host for one (the
+// host draws the menu of setMenu(), which Qt exports over D-Bus), else an icon in the X tray. A
+// host that starts later is followed and gets the item then. The title becomes the tooltip's first
 // line; a countdown is also a badge on the icon; plain symbols follow `scheme` (none: no scheme).
 // Main thread; needs the QApplication.
 class QtStatusItem final : public QObject, public StatusItem {
@@ -29,6 +30,7 @@ public:
 
     bool present() const override { return tray_ != nullptr; }
     void show(const StatusLook& look) override;
+    void setMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) override;
     void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) override;
 
     // How often an icon was handed to the tray; unchanged looks must not hand one again.
@@ -45,7 +47,8 @@ private Q_SLOTS:
 private:
     void watchForHost();
     void askWatcher();
-    void makeTray();
+    // `exportsMenu`: the tray is a StatusNotifierItem host, which draws the exported menu itself.
+    void makeTray(bool exportsMenu);
     void draw();
     ColorScheme scheme() const { return scheme_ ? scheme_->colorScheme() : ColorScheme::none; }
 
@@ -56,6 +59,10 @@ private:
     std::optional<StatusLook> shown_;  // on the tray
     GlyphColors shownColors_;
     int iconChanges_ = 0;
+    std::vector<MenuEntry> menuEntries_;
+    std::function<void(const MenuEntry&)> menuChosen_;
+    const std::shared_ptr<const std::function<void(const MenuEntry&)>> forwardChoice_;  // to menuChosen_
+    std::unique_ptr<QMenu> menu_;  // exported to a StatusNotifierItem host
     std::unique_ptr<QSystemTrayIcon> tray_;
     QPointer<QMenu> openMenu_;
 };

@@ -233,8 +233,30 @@ TEST_F(DesktopShellBeforeTheTray, TheItemGetsTheLookAndTheClicksForATrayToCome)
     EXPECT_EQ(log.added().find("status item:"), std::string::npos) << "the item says itself that no tray runs";
     ASSERT_FALSE(item->shown.empty()) << "launch draws the item for a tray to come";
     EXPECT_EQ(item->shown.back().symbol, StatusSymbol::mark);
+    ASSERT_FALSE(item->offered.empty());
     item->isPresent = true;
     item->click();
     time->runUntilIdle();
     EXPECT_FALSE(requestsTo("/api/live/start").empty()) << "a click on the late item starts a recording";
+}
+
+TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheStateAndItsEntriesWork)
+{
+    ASSERT_FALSE(item->offered.empty()) << "launch hands the item its menu";
+    EXPECT_TRUE(has(item->offered.back(), "Start recording"));
+    const size_t offers = item->offered.size();
+    app->render();
+    EXPECT_EQ(item->offered.size(), offers) << "the same menu is handed over once";
+
+    attachSession();
+    EXPECT_FALSE(has(item->offered.back(), "Start recording"));
+    EXPECT_TRUE(has(item->offered.back(), "Recording · 0:00"));
+    advance(1s);
+    EXPECT_TRUE(has(item->offered.back(), "Recording · 0:01")) << "the clock goes on in the menu";
+
+    ASSERT_TRUE(item->chooseOffered("Pause"));
+    EXPECT_TRUE(state().recording.paused);
+    EXPECT_TRUE(has(item->offered.back(), "Resume recording"));
+    EXPECT_EQ(std::count(handed.begin(), handed.end(), "checkAccount"), 1) << "each opening asks for a fresh account";
+    EXPECT_TRUE(item->menus.empty()) << "the tray drew it; nothing popped up";
 }
