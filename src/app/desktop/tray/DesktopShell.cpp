@@ -191,11 +191,14 @@ void DesktopShell::toggleKeyScreens()
 void DesktopShell::openWindow()
 {
     if (auto app = currentApp()) windows_.openWindow(*app);
+    menuMayHaveChanged();
 }
 
 bool DesktopShell::hideWindows()
 {
-    return windows_.hideWindows();
+    const bool wereShown = windows_.hideWindows();
+    menuMayHaveChanged();
+    return wereShown;
 }
 
 void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
@@ -206,6 +209,7 @@ void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
 void DesktopShell::showSessionWindow()
 {
     windows_.showSessionWindow();
+    menuMayHaveChanged();
 }
 
 // ---- Handed on -----------------------------------------------------------------------------------

@@ -105,6 +105,7 @@ private:
     std::vector<MenuEntry> menuEntries(App& app);
     // Hands the status menu of the moment to the item, for a tray that draws it itself.
     void offerMenu(App& app);
+    void menuMayHaveChanged();
     void choose(const MenuEntry& entry);
     void askRemoveBot(App& app);
     void requestStore(App& app, StoreRequest request, const std::string& value = {});

@@ -41,15 +41,23 @@ void DesktopShell::showMenu()
 
 void DesktopShell::offerMenu(App& app)
 {
-    parts_.statusItem->setMenu(menuEntries(app), [this](const MenuEntry& entry) { choose(entry); });
+    parts_.statusItem->setMenu(menuEntries(app), [this](const MenuEntry& entry) {
+        choose(entry);
+        // A choice may change the windows, which draw nothing themselves.
+        menuMayHaveChanged();
+    });
+}
+
+void DesktopShell::menuMayHaveChanged()
+{
+    if (const auto app = currentApp()) offerMenu(*app);
 }
 
 void DesktopShell::menuOpening()
 {
-    const auto app = currentApp();
-    if (!app) return;
-    // The windows and switches may have changed since the last drawing.
-    offerMenu(*app);
+    // A window may have been closed from its frame since the last drawing. Trays draw a menu that
+    // changes as it opens only in part, so the windows' own changes are offered when they happen.
+    menuMayHaveChanged();
     // Fresh for the next opening.
     checkAccount();
 }

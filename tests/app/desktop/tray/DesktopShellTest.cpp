@@ -260,3 +260,17 @@ TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheStateAndItsEntriesWork)
     EXPECT_EQ(std::count(handed.begin(), handed.end(), "checkAccount"), 1) << "each opening asks for a fresh account";
     EXPECT_TRUE(item->menus.empty()) << "the tray drew it; nothing popped up";
 }
+
+// Trays draw a menu that changes as it opens only in part: the windows' changes reach the tray's
+// menu when they happen.
+TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheWindowsBeforeItOpens)
+{
+    shell->openWindow();
+    EXPECT_TRUE(has(item->offered.back(), "Hide the norvex window"));
+    ASSERT_TRUE(item->chooseOffered("Hide the norvex window"));
+    EXPECT_TRUE(has(item->offered.back(), "Open norvex window"));
+    shell->openWindow();
+    EXPECT_TRUE(has(item->offered.back(), "Hide the norvex window"));
+    shell->hideWindows();
+    EXPECT_TRUE(has(item->offered.back(), "Open norvex window"));
+}
