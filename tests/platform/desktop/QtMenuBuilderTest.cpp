@@ -93,3 +93,42 @@ TEST(QtMenuBuilder, AnUpdateChangesActionsInPlaceAndRemakesThemFromAnotherKindOn
     ASSERT_EQ(chosen.size(), 2u);
     EXPECT_EQ(chosen[1].command, 3);
 }
+
+// A tray keeps the properties that an update of an exported entry takes away (a "Ctrl+M" stayed
+// beside the entry that took the place of "Minimize window"): such an entry gets a new action.
+TEST(QtMenuBuilder, AnEntryThatLosesItsShortcutOrCheckBoxGetsANewAction)
+{
+    const auto choice = std::make_shared<const std::function<void(const MenuEntry&)>>();
+    const auto withShortcut = [](std::string shortcut) {
+        MenuEntry entry = menuEntry(MenuEntry::Kind::action, "Entry", 1);
+        entry.shortcut = std::move(shortcut);
+        return entry;
+    };
+    const auto withCheckBox = [](std::optional<bool> checked) {
+        MenuEntry entry = menuEntry(MenuEntry::Kind::action, "Entry", 1);
+        entry.checked = checked;
+        return entry;
+    };
+    const struct {
+        const char* change;
+        MenuEntry was;
+        MenuEntry now;
+        bool sameAction;
+    } cases[] = {
+        {"loses its shortcut", withShortcut("Ctrl+M"), withShortcut(""), false},
+        {"loses its check box", withCheckBox(false), withCheckBox(std::nullopt), false},
+        {"changes its shortcut", withShortcut("Ctrl+M"), withShortcut("Ctrl+Q"), true},
+        {"changes its check", withCheckBox(false), withCheckBox(true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        QMenu menu;
+        updateMenu(&menu, {c.was}, choice, MenuDrawnBy::tray);
+        QAction* before = menu.actions().value(0);
+        updateMenu(&menu, {c.now}, choice, MenuDrawnBy::tray);
+        ASSERT_EQ(menu.actions().size(), 1);
+        EXPECT_EQ(menu.actions()[0] == before, c.sameAction);
+        EXPECT_EQ(menu.actions()[0]->shortcut().toString().toStdString(), c.now.shortcut);
+        EXPECT_EQ(menu.actions()[0]->isCheckable(), c.now.checked.has_value());
+    }
+}

@@ -36,6 +36,14 @@ MenuEntry entryOf(const QAction* action)
 void addEntries(QMenu* menu, const std::vector<MenuEntry>& entries, size_t from, const Chosen& chosen,
                 MenuDrawnBy drawnBy);
 
+// Whether the action of `was` can show `now`. A tray keeps the properties that an update of an
+// exported entry takes away, so an entry that loses its shortcut or its check box is made anew.
+bool changesInPlace(const MenuEntry& was, const MenuEntry& now)
+{
+    return was.kind == now.kind && was.shortcut.empty() == now.shortcut.empty() &&
+           was.checked.has_value() == now.checked.has_value();
+}
+
 // Gives `action`, made for an entry of the same kind, the look of `entry`.
 void apply(QAction* action, const MenuEntry& entry, const Chosen& chosen, MenuDrawnBy drawnBy)
 {
@@ -92,11 +100,11 @@ void updateMenu(QMenu* menu, const std::vector<MenuEntry>& entries, const Chosen
     const QList<QAction*> actions = menu->actions();
     size_t kept = 0;
     while (kept < entries.size() && kept < static_cast<size_t>(actions.size()) &&
-           entryOf(actions[static_cast<qsizetype>(kept)]).kind == entries[kept].kind) {
+           changesInPlace(entryOf(actions[static_cast<qsizetype>(kept)]), entries[kept])) {
         apply(actions[static_cast<qsizetype>(kept)], entries[kept], chosen, drawnBy);
         ++kept;
     }
-    // From the first entry of another kind on, the menu is made anew. Later, since a choice may
+    // From the first entry that cannot change in place on, the menu is made anew. Later, since a choice may
     // have led here from one of these actions.
     for (qsizetype i = static_cast<qsizetype>(kept); i < actions.size(); ++i) {
         QAction* action = actions[i];
