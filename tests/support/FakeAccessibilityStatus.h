@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace norvex::test {
 
@@ -14,13 +16,25 @@ class FakeAccessibilityStatus final : public QObject {
 public:
     explicit FakeAccessibilityStatus(QDBusConnection bus);
     bool publish();
+    // Leaves the bus, as a session without the at-spi bus launcher.
+    void withdraw();
 
     std::atomic<bool> enabled{false};
     std::atomic<bool> screenReaderEnabled{false};
     std::atomic<int> writes{0};
+    std::atomic<int> reads{0};  // of IsEnabled
+
+    // As a slow bus: each read of IsEnabled waits until released (test's thread).
+    void holdAnswers();
+    void releaseAnswers();
+    // Bus side (fake desktop thread): returns once answers are not held.
+    void waitUntilReleased();
 
 private:
     QDBusConnection bus_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = false;
 };
 
 class FakeAccessibilityStatusAdaptor final : public QDBusAbstractAdaptor {
@@ -33,7 +47,12 @@ public:
         : QDBusAbstractAdaptor(status), status_(status)
     {
     }
-    bool isEnabled() const { return status_->enabled; }
+    bool isEnabled() const
+    {
+        ++status_->reads;
+        status_->waitUntilReleased();
+        return status_->enabled;
+    }
     void setIsEnabled(bool on)
     {
         status_->enabled = on;

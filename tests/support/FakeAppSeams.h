@@ -199,6 +199,8 @@ public:
     void sendLeftovers() override { log_->add("capture.sendLeftovers"); }
     bool screenRecordingAllowed() override { return screenAllowed; }
     bool accessibilityTrusted() override { return accessibility; }
+    void setOnAccessibilityChange(std::function<void()> changed) override { accessibilityChanged = std::move(changed); }
+    std::function<void()> accessibilityChanged;
 
 private:
     std::shared_ptr<SeamLog> log_;

@@ -11,6 +11,7 @@ namespace norvex::test {
 namespace {
 
 FakeDesktop* shared = nullptr;
+const QString kConnectionName = "norvex-fake-desktop";
 
 template <typename Service>
 std::unique_ptr<Service> serve(bool wanted, const QDBusConnection& bus, QThread& thread, bool& ready)
@@ -28,8 +29,7 @@ FakeDesktop::FakeDesktop(const std::string& busAddress, Options options) : addre
 {
     thread_.setObjectName("fake desktop");
     thread_.start();
-    const QDBusConnection bus =
-        QDBusConnection::connectToBus(QString::fromStdString(busAddress), "norvex-fake-desktop");
+    const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(busAddress), kConnectionName);
     ready_ = bus.isConnected();
     notifications_ = serve<FakeNotificationServer>(options.notifications, bus, thread_, ready_);
     tray_ = serve<FakeStatusNotifierWatcher>(options.trayHost, bus, thread_, ready_);
@@ -38,13 +38,33 @@ FakeDesktop::FakeDesktop(const std::string& busAddress, Options options) : addre
 
 FakeDesktop::~FakeDesktop()
 {
-    QDBusConnection::disconnectFromBus("norvex-fake-desktop");
+    QDBusConnection::disconnectFromBus(kConnectionName);
     // Each service ends on its own thread, which deletes them as it finishes.
     if (notifications_) notifications_.release()->deleteLater();
     if (tray_) tray_.release()->deleteLater();
     if (accessibility_) accessibility_.release()->deleteLater();
     thread_.quit();
     thread_.wait();
+}
+
+QDBusConnection FakeDesktop::bus() const
+{
+    return QDBusConnection::connectToBus(QString::fromStdString(address_), kConnectionName);
+}
+
+FakeStatusNotifierWatcher* FakeDesktop::startTrayHost()
+{
+    if (tray_) return tray_.get();
+    bool published = true;
+    tray_ = serve<FakeStatusNotifierWatcher>(true, bus(), thread_, published);
+    return published ? tray_.get() : nullptr;
+}
+
+void FakeDesktop::stopTrayHost()
+{
+    if (!tray_) return;
+    tray_->withdraw();
+    tray_.release()->deleteLater();
 }
 
 FakeDesktop* sharedFakeDesktop()

@@ -4,6 +4,7 @@
 #include "support/FakeNotificationServer.h"
 #include "support/FakeStatusNotifierWatcher.h"
 
+#include <QDBusConnection>
 #include <QString>
 #include <QThread>
 
@@ -31,10 +32,16 @@ public:
     FakeStatusNotifierWatcher* tray() const { return tray_.get(); }
     FakeAccessibilityStatus* accessibility() const { return accessibility_.get(); }
 
+    // A tray that starts or quits while the program runs.
+    FakeStatusNotifierWatcher* startTrayHost();
+    void stopTrayHost();
+
     const std::string& busAddress() const { return address_; }
     bool ready() const { return ready_; }
 
 private:
+    QDBusConnection bus() const;
+
     std::string address_;
     QThread thread_;
     std::unique_ptr<FakeNotificationServer> notifications_;

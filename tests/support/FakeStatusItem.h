@@ -11,14 +11,20 @@ namespace norvex::test {
 class FakeStatusItem final : public StatusItem {
 public:
     bool isPresent = true;
-    std::vector<StatusLook> shown;  // only changed looks, as a tray would take them
+    std::vector<StatusLook> shown;  // only changed looks, as a tray would take them, also for one to come
     std::vector<std::vector<MenuEntry>> menus;
+    std::vector<std::vector<MenuEntry>> offered;  // menus for the tray to draw, only changed ones
 
     bool present() const override { return isPresent; }
     void show(const StatusLook& look) override
     {
-        if (!isPresent || (!shown.empty() && shown.back() == look)) return;
+        if (!shown.empty() && shown.back() == look) return;
         shown.push_back(look);
+    }
+    void setMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) override
+    {
+        offeredChosen_ = std::move(chosen);
+        if (offered.empty() || offered.back() != entries) offered.push_back(entries);
     }
     void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) override
     {
@@ -32,16 +38,24 @@ public:
         if (onClick) onClick(menuGesture);
     }
     // Chooses the entry of the last menu with this title (also in submenus); false when there is none.
-    bool choose(const std::string& title)
+    bool choose(const std::string& title) { return choose(menus, chosen_, title); }
+    // The same in the menu that the tray draws, as the tray opens it.
+    bool chooseOffered(const std::string& title)
     {
-        if (menus.empty()) return false;
-        const MenuEntry* entry = find(menus.back(), title);
-        if (!entry || entry->kind != MenuEntry::Kind::action) return false;
-        if (chosen_) chosen_(*entry);
-        return true;
+        if (onMenuOpening) onMenuOpening();
+        return choose(offered, offeredChosen_, title);
     }
 
 private:
+    static bool choose(const std::vector<std::vector<MenuEntry>>& from,
+                       const std::function<void(const MenuEntry&)>& chosen, const std::string& title)
+    {
+        if (from.empty()) return false;
+        const MenuEntry* entry = find(from.back(), title);
+        if (!entry || entry->kind != MenuEntry::Kind::action) return false;
+        if (chosen) chosen(*entry);
+        return true;
+    }
     static const MenuEntry* find(const std::vector<MenuEntry>& entries, const std::string& title)
     {
         for (const MenuEntry& entry : entries) {
@@ -52,6 +66,7 @@ private:
     }
 
     std::function<void(const MenuEntry&)> chosen_;
+    std::function<void(const MenuEntry&)> offeredChosen_;
 };
 
 }  // namespace norvex::test

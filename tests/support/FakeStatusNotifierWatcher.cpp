@@ -3,6 +3,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 
@@ -15,6 +16,7 @@ namespace {
 const QString kWatcherService = "org.kde.StatusNotifierWatcher";
 const QString kWatcherPath = "/StatusNotifierWatcher";
 const QString kItemInterface = "org.kde.StatusNotifierItem";
+const QString kMenuInterface = "com.canonical.dbusmenu";
 constexpr std::chrono::milliseconds kCallLimit{20000};
 
 // One picture of an a(iiay) list: width, height, ARGB32 pixels in network byte order.
@@ -49,7 +51,49 @@ QImage largestPicture(const QDBusArgument& argument)
     return largest;
 }
 
+// A label as a host shows it: "_" marks the next character as the mnemonic, "__" is one "_".
+QString shownLabel(const QString& label)
+{
+    QString shown;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == '_' && i + 1 < label.size()) ++i;
+        shown += label[i];
+    }
+    return shown;
+}
+
+FakeStatusNotifierWatcher::MenuItem menuItemOf(const QDBusArgument& argument)
+{
+    FakeStatusNotifierWatcher::MenuItem item;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> item.id >> properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        item.children.push_back(menuItemOf(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    item.label = shownLabel(properties.value("label").toString());
+    item.enabled = properties.value("enabled", true).toBool();
+    item.separator = properties.value("type").toString() == "separator";
+    if (properties.value("toggle-type").toString() == "checkmark")
+        item.checked = properties.value("toggle-state").toInt() == 1;
+    return item;
+}
+
 }  // namespace
+
+const FakeStatusNotifierWatcher::MenuItem* FakeStatusNotifierWatcher::MenuItem::find(const QString& wanted) const
+{
+    for (const MenuItem& child : children) {
+        if (child.label == wanted) return &child;
+        if (const MenuItem* inner = child.find(wanted)) return inner;
+    }
+    return nullptr;
+}
 
 FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(QDBusConnection bus) : bus_(std::move(bus))
 {
@@ -58,8 +102,16 @@ FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(QDBusConnection bus) : bus_
 
 bool FakeStatusNotifierWatcher::publish()
 {
+    bus_.connect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", this,
+                 SLOT(nameOwnerChanged(QString, QString, QString)));
     return bus_.registerObject(kWatcherPath, this, QDBusConnection::ExportAdaptors) &&
            bus_.registerService(kWatcherService);
+}
+
+void FakeStatusNotifierWatcher::nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (newOwner.isEmpty() && item_ && item_->service == name) item_.reset();
 }
 
 void FakeStatusNotifierWatcher::registerItem(const QString& serviceOrPath, const QDBusMessage& message)
@@ -141,6 +193,43 @@ bool FakeStatusNotifierWatcher::activate() const
 bool FakeStatusNotifierWatcher::contextMenu() const
 {
     return callItem(kItemInterface, "ContextMenu", {0, 0}).has_value();
+}
+
+std::optional<QDBusMessage> FakeStatusNotifierWatcher::callMenu(const QString& method,
+                                                                const QVariantList& arguments) const
+{
+    const std::optional<QVariant> path = itemProperty("Menu");
+    const std::optional<Item> item = waitForItem();
+    if (!path || !item) return std::nullopt;
+    const QString menuPath = path->value<QDBusObjectPath>().path();
+    if (menuPath.isEmpty() || menuPath == "/NO_DBUSMENU") return std::nullopt;
+    QDBusMessage message = QDBusMessage::createMethodCall(item->service, menuPath, kMenuInterface, method);
+    message.setArguments(arguments);
+    QDBusPendingCall call = bus_.asyncCall(message);
+    if (!runEventsUntil([&call] { return call.isFinished(); }, kCallLimit) || call.isError()) return std::nullopt;
+    return call.reply();
+}
+
+std::optional<FakeStatusNotifierWatcher::MenuItem> FakeStatusNotifierWatcher::menu() const
+{
+    // A host tells the item that the menu opens, then reads it whole.
+    if (!callMenu("AboutToShow", {0})) return std::nullopt;
+    const auto reply = callMenu("GetLayout", {0, -1, QStringList{}});
+    if (!reply || reply->arguments().size() < 2) return std::nullopt;
+    return menuItemOf(reply->arguments()[1].value<QDBusArgument>());
+}
+
+bool FakeStatusNotifierWatcher::clickMenuEntry(int id) const
+{
+    return callMenu("Event", {id, QString("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}).has_value();
+}
+
+void FakeStatusNotifierWatcher::withdraw()
+{
+    bus_.disconnect("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameOwnerChanged", this,
+                    SLOT(nameOwnerChanged(QString, QString, QString)));
+    bus_.unregisterService(kWatcherService);
+    bus_.unregisterObject(kWatcherPath);
 }
 
 }  // namespace norvex::test

@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace norvex::test {
 
@@ -23,6 +24,18 @@ public:
         QString service;
         QString path;
     };
+    // One entry of the menu that the item exports, as a tray host reads it (com.canonical.dbusmenu).
+    struct MenuItem {
+        int id = 0;
+        QString label;  // as the host shows it: mnemonic marks taken out
+        bool enabled = true;
+        bool separator = false;
+        std::optional<bool> checked;
+        std::vector<MenuItem> children;
+
+        // The first entry below this one with `label`, or null.
+        const MenuItem* find(const QString& wanted) const;
+    };
 
     explicit FakeStatusNotifierWatcher(QDBusConnection bus);
     bool publish();
@@ -36,15 +49,27 @@ public:
     // As the tray: a left click, and a right click.
     bool activate() const;
     bool contextMenu() const;
+    // The item's exported menu, as a host reads it before drawing it; nothing when it exports none.
+    std::optional<MenuItem> menu() const;
+    // As the host when the person picks entry `id` of that menu.
+    bool clickMenuEntry(int id) const;
+
+    // Leaves the bus, as a tray that quits.
+    void withdraw();
 
     // Bus side (fake desktop thread).
     void registerItem(const QString& serviceOrPath, const QDBusMessage& message);
     QStringList items() const;
 
+private Q_SLOTS:
+    // An item whose program left the bus is gone, as for a real watcher.
+    void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
 private:
     std::optional<QDBusMessage> callItem(const QString& interface, const QString& method,
                                          const QVariantList& arguments) const;
     std::optional<QVariant> itemProperty(const QString& name) const;
+    std::optional<QDBusMessage> callMenu(const QString& method, const QVariantList& arguments) const;
 
     QDBusConnection bus_;
     mutable std::mutex mutex_;

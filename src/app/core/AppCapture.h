@@ -59,7 +59,10 @@ public:
     // Sends videos left from earlier runs, in the background.
     virtual void sendLeftovers() = 0;
     virtual bool screenRecordingAllowed() = 0;
+    // The desktop's last answer, never waiting for it; `changed` runs on the main thread when a new
+    // answer differs.
     virtual bool accessibilityTrusted() = 0;
+    virtual void setOnAccessibilityChange(std::function<void()> changed) = 0;
 };
 
 }  // namespace norvex

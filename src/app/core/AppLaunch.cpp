@@ -59,6 +59,8 @@ void App::launch(bool atLogin)
     if (deps_.defaults->switchOn("autoRecord")) deps_.seams.desktop->askNotificationPermission(true);
     state_.calls.callWatch = deps_.main->every(kCallWatchInterval, kCallWatchInterval, kCallWatchLeeway,
                                                weakly([](App& app) { app.deps_.seams.desktop->watchCalls(); }));
+    // The window's permission line follows the desktop's answer, which comes later.
+    deps_.seams.capture->setOnAccessibilityChange(weakly([](App& app) { app.pushPrefs(); }));
     deps_.seams.desktop->showStatusItem();
     render();
     if (!atLogin) deps_.seams.desktop->openWindow();

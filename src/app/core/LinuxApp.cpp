@@ -11,6 +11,7 @@
 #include "audio/VoicePlayer.h"
 #include "capture/VideoUpload.h"
 #include "platform/desktop/DeviceKeyStore.h"
+#include "platform/desktop/linux/AtspiAccessibilityStatus.h"
 #include "platform/desktop/linux/AtspiAccessibilityTree.h"
 #include "platform/desktop/linux/JsonFileDefaults.h"
 #include "platform/desktop/linux/KeychainSecretStore.h"
@@ -130,8 +131,9 @@ std::shared_ptr<AppCapture> LinuxApp::makeCapture(const std::shared_ptr<SiteConn
     return std::make_shared<ScreenCaptureAdapter>(ScreenCaptureAdapter::Parts{
         main_, clock_, std::make_shared<PulseCaptureClients>(pulse_), std::make_shared<XcbWindowServer>(),
         std::make_shared<XcbWindowPictures>(), std::make_shared<AtspiAccessibilityTree>(),
-        std::make_shared<QtWebSocketFactory>(), std::make_shared<FfmpegVideoWriters>(),
-        VideoUpload::make({site->http, site->deviceKey, uploadRetry_}), screensQueue_, videoQueue_});
+        std::make_shared<AtspiAccessibilityStatus>(), std::make_shared<QtWebSocketFactory>(),
+        std::make_shared<FfmpegVideoWriters>(), VideoUpload::make({site->http, site->deviceKey, uploadRetry_}),
+        screensQueue_, videoQueue_});
 }
 
 }  // namespace norvex

@@ -27,7 +27,8 @@ class AccessibilityTree {
 public:
     virtual ~AccessibilityTree() = default;
 
-    // Whether the desktop's accessibility is on, so that applications publish their trees.
+    // Whether the desktop's accessibility is on, so that applications publish their trees. Waits
+    // for the answer: the main thread asks an AccessibilityStatus instead.
     virtual bool trusted() = 0;
     // The top-level windows of the application of process `pid`, in the application's order.
     virtual std::vector<AccessibleRef> windows(int pid) = 0;

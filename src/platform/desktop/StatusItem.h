@@ -20,7 +20,7 @@ enum class StatusSymbol {
     timer,              // a decision with a deadline
 };
 
-// How a symbol is coloured: `plain` takes the desktop palette's text colour, the others are fixed.
+// How a symbol is coloured: `plain` follows the desktop's colour scheme, the others are fixed.
 enum class StatusTint { plain, gray, orange, red };
 
 // Everything the status item shows. Texts are plain text.
@@ -40,17 +40,25 @@ class StatusItem {
 public:
     virtual ~StatusItem() = default;
 
-    // False when the desktop has no tray: nothing is shown and no click ever comes.
+    // False while the desktop has no tray: nothing shows and no click comes. A tray that starts
+    // later shows the item then, with the last look and menu.
     virtual bool present() const = 0;
 
     // Shows `look`; the same look again changes nothing.
     virtual void show(const StatusLook& look) = 0;
 
+    // The menu that a tray opens by itself on a right click, kept current by handing it the entries
+    // of the moment; the same entries again change nothing. `chosen` gets the entry picked.
+    virtual void setMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
+
     // Pops `entries` up as a menu at the pointer; `chosen` gets the entry picked, if any.
     virtual void popUpMenu(const std::vector<MenuEntry>& entries, std::function<void(const MenuEntry&)> chosen) = 0;
 
-    // A click on the item; `menuGesture` is true for a right click or a Ctrl+click.
+    // A click on the item; `menuGesture` is true for a right click or a Ctrl+click that the tray
+    // hands to the item instead of opening the menu itself.
     std::function<void(bool menuGesture)> onClick;
+    // The tray is about to open the menu of setMenu().
+    std::function<void()> onMenuOpening;
 };
 
 }  // namespace norvex

@@ -107,6 +107,17 @@ TEST_F(Preferences, SwitchesChangeOnlyWhenTheyDifferAndEveryChangeIsPushed)
     EXPECT_NE(log.added().find("record calls automatically: off\n"), std::string::npos);
 }
 
+TEST_F(Preferences, TheDesktopsLaterAccessibilityAnswerReachesTheWindows)
+{
+    capture->accessibility = false;
+    app->pushPrefs();
+    ASSERT_TRUE(idle->currentPrefs.needsAccessibility);
+    capture->accessibility = true;
+    ASSERT_TRUE(capture->accessibilityChanged) << "the app follows the answers as they come";
+    capture->accessibilityChanged();
+    EXPECT_FALSE(idle->currentPrefs.needsAccessibility);
+}
+
 TEST_F(Preferences, StoresFollowTheRecordingState)
 {
     replyToStart(0, created());

@@ -14,34 +14,52 @@ bool nearInPicture(QColor a, QColor b)
            std::abs(a.blue() - b.blue()) < 30;
 }
 
+int pixelsNear(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.alpha() > 240 && nearInPicture(pixel, color);
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
-TEST(StatusIconPainter, SymbolsTakeTheirTintAndPlainOnesThePalettesText)
+TEST(StatusIconPainter, SymbolsTakeTheirTintAndPlainOnesFollowTheScheme)
 {
-    QPalette dark;
-    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    const QColor light(0xF5, 0xF5, 0xF5);
+    const QColor dark(0x1C, 0x1C, 0x1E);
     const struct {
         StatusTint tint;
-        QColor expected;
+        ColorScheme scheme;
+        QColor fill;
+        QColor rim;
     } cases[] = {
-        {StatusTint::red, QColor(0xFF, 0x3B, 0x30)},
-        {StatusTint::orange, QColor(0xFF, 0x95, 0x00)},
-        {StatusTint::gray, QColor(0x8E, 0x8E, 0x93)},
-        {StatusTint::plain, QColor(0xEE, 0xEE, 0xEE)},
+        {StatusTint::red, ColorScheme::light, QColor(0xFF, 0x3B, 0x30), dark},
+        {StatusTint::orange, ColorScheme::dark, QColor(0xFF, 0x95, 0x00), dark},
+        {StatusTint::gray, ColorScheme::none, QColor(0x8E, 0x8E, 0x93), dark},
+        {StatusTint::plain, ColorScheme::dark, light, dark},
+        {StatusTint::plain, ColorScheme::none, light, dark},
+        {StatusTint::plain, ColorScheme::light, dark, light},
     };
     const StatusIconPainter painter;
     for (const auto& c : cases) {
-        const QColor color = StatusIconPainter::colorOf(c.tint, dark);
-        EXPECT_EQ(color, c.expected);
-        const QImage image = painter.image(StatusSymbol::recordCircleFill, color, std::nullopt, 44);
-        EXPECT_TRUE(nearInPicture(image.pixelColor(22, 22), c.expected)) << static_cast<int>(c.tint);
+        SCOPED_TRACE(static_cast<int>(c.tint) * 10 + static_cast<int>(c.scheme));
+        const GlyphColors colors = StatusIconPainter::colorsOf(c.tint, c.scheme);
+        EXPECT_EQ(colors, (GlyphColors{c.fill, c.rim}));
+        const QImage image = painter.image(StatusSymbol::recordCircleFill, colors, std::nullopt, 44);
+        EXPECT_TRUE(nearInPicture(image.pixelColor(22, 22), c.fill));
+        EXPECT_GT(pixelsNear(image, c.rim), 30) << "a rim around the symbol";
     }
 }
 
 TEST(StatusIconPainter, EverySymbolDrawsSomethingAndTheBadgeSitsLowerRight)
 {
     const StatusIconPainter painter;
-    const QColor black(Qt::black);
+    const GlyphColors black{Qt::black, Qt::white};
     for (StatusSymbol symbol : {StatusSymbol::mark, StatusSymbol::ellipsisCircle, StatusSymbol::exclamationTriangleFill,
                                 StatusSymbol::pauseCircleFill, StatusSymbol::recordCircleFill,
                                 StatusSymbol::exclamationCircle, StatusSymbol::timer}) {

@@ -4,7 +4,7 @@
 #include "capture/KeyScreens.h"
 #include "capture/VideoRecorder.h"
 #include "capture/VideoUpload.h"
-#include "platform/desktop/AccessibilityTree.h"
+#include "platform/desktop/AccessibilityStatus.h"
 #include "platform/x11/WindowServer.h"
 
 namespace norvex {
@@ -96,7 +96,14 @@ bool ScreenCaptureAdapter::screenRecordingAllowed()
 
 bool ScreenCaptureAdapter::accessibilityTrusted()
 {
-    return parts_.accessibility->trusted();
+    return parts_.accessibilityStatus->enabled();
+}
+
+void ScreenCaptureAdapter::setOnAccessibilityChange(std::function<void()> changed)
+{
+    parts_.accessibilityStatus->onChange = [changed = std::move(changed)](bool) {
+        if (changed) changed();
+    };
 }
 
 }  // namespace norvex

@@ -8,6 +8,7 @@
 
 namespace norvex {
 
+class AccessibilityStatus;
 class AccessibilityTree;
 class CaptureClients;
 class VideoUpload;
@@ -26,7 +27,8 @@ public:
         std::shared_ptr<CaptureClients> clients;
         std::shared_ptr<WindowServer> windows;  // it also answers whether the screen may be captured
         std::shared_ptr<WindowPictures> pictures;
-        std::shared_ptr<AccessibilityTree> accessibility;  // it also answers whether its trees are published
+        std::shared_ptr<AccessibilityTree> accessibility;
+        std::shared_ptr<AccessibilityStatus> accessibilityStatus;  // whether the trees are published
         std::shared_ptr<WebSocketFactory> sockets;
         std::shared_ptr<VideoWriters> writers;
         std::shared_ptr<VideoUpload> upload;
@@ -43,6 +45,7 @@ public:
     void sendLeftovers() override;
     bool screenRecordingAllowed() override;
     bool accessibilityTrusted() override;
+    void setOnAccessibilityChange(std::function<void()> changed) override;
 
 private:
     const Parts parts_;

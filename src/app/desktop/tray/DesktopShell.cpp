@@ -37,19 +37,18 @@ void DesktopShell::openLink(const std::string& link)
 
 void DesktopShell::showStatusItem()
 {
+    // A tray that starts later shows the item then; the item says so itself.
     StatusItem& item = *parts_.statusItem;
-    if (!item.present()) {
-        log("status item: the desktop has no tray; open the window by starting the app again");
-        return;
-    }
     item.onClick = [this](bool menuGesture) { clicked(menuGesture); };
+    item.onMenuOpening = [this] { menuOpening(); };
 }
 
 void DesktopShell::drawStatus()
 {
     const auto app = currentApp();
-    if (!app || !parts_.statusItem->present()) return;
+    if (!app) return;
     parts_.statusItem->show(statusLook(statusStateOf(app->state(), sessionFacts(*app), elapsed(*app))));
+    offerMenu(*app);
 }
 
 void DesktopShell::clicked(bool menuGesture)
@@ -193,11 +192,14 @@ void DesktopShell::toggleKeyScreens()
 void DesktopShell::openWindow()
 {
     if (auto app = currentApp()) windows_.openWindow(*app);
+    menuMayHaveChanged();
 }
 
 bool DesktopShell::hideWindows()
 {
-    return windows_.hideWindows();
+    const bool wereShown = windows_.hideWindows();
+    menuMayHaveChanged();
+    return wereShown;
 }
 
 void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
@@ -208,6 +210,7 @@ void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
 void DesktopShell::showSessionWindow()
 {
     windows_.showSessionWindow();
+    menuMayHaveChanged();
 }
 
 // ---- Handed on -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norvex {
 
@@ -70,6 +71,8 @@ public:
     void clicked(bool menuGesture);
     // Builds the status menu from the app's state and pops it up at the pointer.
     void showMenu();
+    // The tray is about to open the status menu that it draws itself.
+    void menuOpening();
     void about();
 
     void registerNotifications() override;
@@ -99,6 +102,10 @@ public:
     void showSessionWindow() override;
 
 private:
+    std::vector<MenuEntry> menuEntries(App& app);
+    // Hands the status menu of the moment to the item, for a tray that draws it itself.
+    void offerMenu(App& app);
+    void menuMayHaveChanged();
     void choose(const MenuEntry& entry);
     void askRemoveBot(App& app);
     void requestStore(App& app, StoreRequest request, const std::string& value = {});

@@ -1,4 +1,5 @@
-// The status menu: built from the app's state at each opening, and what its entries do.
+// The status menu: built from the app's state at each opening and kept current for the tray that
+// draws it itself, and what its entries do.
 #include "app/core/App.h"
 #include "app/desktop/SiteAddresses.h"
 #include "app/desktop/tray/DesktopShell.h"
@@ -11,12 +12,10 @@
 
 namespace norvex {
 
-void DesktopShell::showMenu()
+std::vector<MenuEntry> DesktopShell::menuEntries(App& app)
 {
-    const auto app = currentApp();
-    if (!app) return;
-    const AppDependencies& deps = app->dependencies();
-    MenuState state = menuStateOf(app->state(), sessionFacts(*app), elapsed(*app));
+    const AppDependencies& deps = app.dependencies();
+    MenuState state = menuStateOf(app.state(), sessionFacts(app), elapsed(app));
     state.sessionWindow = windows_.sessionWindow();
     state.idleWindow = windows_.idleWindow();
     state.keyScreens = deps.defaults->switchOn("keyScreens");
@@ -26,11 +25,41 @@ void DesktopShell::showMenu()
     state.screenRecordingAllowed = deps.seams.capture->screenRecordingAllowed();
     state.cancelWindowSeconds = CANCEL_WINDOW;
     state.siteHost = siteHost(ORIGINS[0]);
-    const std::vector<MenuEntry> entries = statusMenu(state);
+    return statusMenu(state);
+}
+
+void DesktopShell::showMenu()
+{
+    const auto app = currentApp();
+    if (!app) return;
+    const std::vector<MenuEntry> entries = menuEntries(*app);
     // Fresh for the next opening.
     checkAccount();
     if (!parts_.statusItem->present()) return;
     parts_.statusItem->popUpMenu(entries, [this](const MenuEntry& entry) { choose(entry); });
+}
+
+void DesktopShell::offerMenu(App& app)
+{
+    parts_.statusItem->setMenu(menuEntries(app), [this](const MenuEntry& entry) {
+        choose(entry);
+        // A choice may change the windows, which draw nothing themselves.
+        menuMayHaveChanged();
+    });
+}
+
+void DesktopShell::menuMayHaveChanged()
+{
+    if (const auto app = currentApp()) offerMenu(*app);
+}
+
+void DesktopShell::menuOpening()
+{
+    // A window may have been closed from its frame since the last drawing. Trays draw a menu that
+    // changes as it opens only in part, so the windows' own changes are offered when they happen.
+    menuMayHaveChanged();
+    // Fresh for the next opening.
+    checkAccount();
 }
 
 void DesktopShell::choose(const MenuEntry& entry)

@@ -1,7 +1,7 @@
 #include "app/desktop/tray/LinuxDesktop.h"
 
-#include "app/core/adapters/SessionStoreAdapter.h"
 #include "app/core/adapters/DesktopWindowServices.h"
+#include "app/core/adapters/SessionStoreAdapter.h"
 #include "app/desktop/account/AccountSignIn.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
@@ -9,6 +9,7 @@
 #include "platform/desktop/linux/AtSpiAccessibilitySwitch.h"
 #include "platform/desktop/linux/DesktopEntryNames.h"
 #include "platform/desktop/linux/FreedesktopNotifications.h"
+#include "platform/desktop/linux/PortalColorScheme.h"
 #include "platform/desktop/linux/QtAlerts.h"
 #include "platform/desktop/linux/QtStatusItem.h"
 #include "platform/pulse/linux/PulseCaptureClients.h"
@@ -79,7 +80,7 @@ std::shared_ptr<DesktopShell> makeLinuxDesktop(const DesktopParts& parts)
     const auto late = std::make_shared<LateParts>(parts);
     DesktopShellParts shell;
     shell.app = parts.app;
-    shell.statusItem = std::make_shared<QtStatusItem>();
+    shell.statusItem = std::make_shared<QtStatusItem>(std::make_shared<PortalColorScheme>());
     shell.alerts = std::make_shared<QtAlerts>();
     shell.accessibility = std::make_shared<AtSpiAccessibilitySwitch>();
     shell.sessions = std::make_shared<LiveDesktopSessions>(

@@ -1,10 +1,10 @@
 #include "platform/desktop/linux/AtspiAccessibilityTree.h"
 
+#include "platform/desktop/linux/AtspiAccessibilityStatus.h"
 #include "platform/desktop/linux/AtspiWorker.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusVariant>
 
 #include <atspi/atspi.h>
 
@@ -86,13 +86,8 @@ bool AtspiAccessibilityTree::trusted()
     // A connection of our own, so the answer comes from the session bus of our environment.
     QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, busName_);
     if (!bus.isConnected()) return false;
-    auto question =
-        QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Get");
-    question << QString("org.a11y.Status") << QString("IsEnabled");
-    const QDBusMessage reply = bus.call(question, QDBus::Block, static_cast<int>(REQUEST_LIMIT.count()));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-    const QVariant value = reply.arguments().first().value<QDBusVariant>().variant();
-    return value.typeId() == QMetaType::Bool && value.toBool();
+    return AtspiAccessibilityStatus::saysEnabled(
+        bus.call(AtspiAccessibilityStatus::question(), QDBus::Block, static_cast<int>(REQUEST_LIMIT.count())));
 }
 
 std::vector<AccessibleRef> AtspiAccessibilityTree::windows(int pid)

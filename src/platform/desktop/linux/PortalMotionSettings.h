@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/desktop/MotionSettings.h"
+#include "platform/desktop/linux/PortalSettingReader.h"
 
 #include <QDBusConnection>
 #include <QString>
-
-class QDBusMessage;
 
 namespace norvex {
 
@@ -14,22 +13,15 @@ namespace norvex {
 class PortalMotionSettings final : public MotionSettings {
     Q_OBJECT
 public:
-    static constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
-
     explicit PortalMotionSettings(QDBusConnection bus = QDBusConnection::sessionBus(),
-                                  QString service = QString::fromLatin1(kPortalService), QObject* parent = nullptr);
+                                  QString service = QString::fromLatin1(PortalSettingReader::kPortalService),
+                                  QObject* parent = nullptr);
 
     bool reduceMotion() const override { return reduce_; }
 
-private Q_SLOTS:
-    void settingChanged(const QDBusMessage& message);
-
 private:
-    void read(const QString& method);
     void take(const QVariant& value);
 
-    QDBusConnection bus_;
-    QString service_;
     bool reduce_ = false;
 };
 

@@ -16,6 +16,8 @@ const QByteArray kDrawnColor = "#000000";
 const QColor kGray(0x8E, 0x8E, 0x93);
 const QColor kOrange(0xFF, 0x95, 0x00);
 const QColor kRed(0xFF, 0x3B, 0x30);
+const QColor kLightGlyph(0xF5, 0xF5, 0xF5);
+const QColor kDarkGlyph(0x1C, 0x1C, 0x1E);
 
 const char* fileOf(StatusSymbol symbol)
 {
@@ -38,10 +40,39 @@ const char* fileOf(StatusSymbol symbol)
     return ":/status/mark.svg";
 }
 
-void drawBadge(QPainter& painter, int number, int sizePx)
+// Thin enough to leave the symbol its own look, continuous enough to draw its outline.
+constexpr int kRimWidthPx = 1;
+
+// `glyph` with a rim of `width` pixels in `color` around everything it covers.
+QImage withOutline(const QImage& glyph, const QColor& color, int width)
+{
+    QImage rim = glyph;
+    {
+        QPainter tint(&rim);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(rim.rect(), color);
+    }
+    QImage result(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    for (int dy = -width; dy <= width; ++dy) {
+        for (int dx = -width; dx <= width; ++dx) {
+            if ((dx != 0 || dy != 0) && dx * dx + dy * dy <= width * width + width) painter.drawImage(dx, dy, rim);
+        }
+    }
+    painter.drawImage(0, 0, glyph);
+    return result;
+}
+
+void drawBadge(QPainter& painter, int number, int sizePx, const QColor& rim, int rimWidth)
 {
     const qreal diameter = sizePx * 0.62;
     const QRectF disc(sizePx - diameter, sizePx - diameter, diameter, diameter);
+    // The rim goes around the disc; where the disc meets the icon's edge, the edge cuts it.
+    const qreal halfRim = rimWidth / 2.0;
+    painter.setPen(QPen(rim, rimWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc.adjusted(-halfRim, -halfRim, halfRim, halfRim));
     painter.setPen(Qt::NoPen);
     painter.setBrush(kRed);
     painter.drawEllipse(disc);
@@ -66,42 +97,51 @@ StatusIconPainter::StatusIconPainter()
     }
 }
 
-QColor StatusIconPainter::colorOf(StatusTint tint, const QPalette& palette)
+GlyphColors StatusIconPainter::colorsOf(StatusTint tint, ColorScheme scheme)
 {
     switch (tint) {
         case StatusTint::plain:
-            return palette.color(QPalette::Active, QPalette::WindowText);
+            break;
         case StatusTint::gray:
-            return kGray;
+            return {kGray, kDarkGlyph};
         case StatusTint::orange:
-            return kOrange;
+            return {kOrange, kDarkGlyph};
         case StatusTint::red:
-            return kRed;
+            return {kRed, kDarkGlyph};
     }
-    return palette.color(QPalette::Active, QPalette::WindowText);
+    if (scheme == ColorScheme::light) return {kDarkGlyph, kLightGlyph};
+    return {kLightGlyph, kDarkGlyph};
 }
 
-QImage StatusIconPainter::image(StatusSymbol symbol, const QColor& color, std::optional<int> badge, int sizePx) const
+QImage StatusIconPainter::image(StatusSymbol symbol, const GlyphColors& colors, std::optional<int> badge,
+                                int sizePx) const
 {
-    QImage image(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const int rimWidth = kRimWidthPx;
+    QImage glyph(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
     const auto found = svgs_.find(symbol);
     if (found != svgs_.end()) {
         QByteArray svg = found->second;
-        svg.replace(kDrawnColor, color.name(QColor::HexRgb).toLatin1());
+        svg.replace(kDrawnColor, colors.fill.name(QColor::HexRgb).toLatin1());
         QSvgRenderer renderer(svg);
-        renderer.render(&painter, QRectF(0, 0, sizePx, sizePx));
+        QPainter painter(&glyph);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The rim needs room inside the square.
+        renderer.render(&painter, QRectF(rimWidth, rimWidth, sizePx - 2 * rimWidth, sizePx - 2 * rimWidth));
     }
-    if (badge) drawBadge(painter, *badge, sizePx);
+    QImage image = withOutline(glyph, colors.outline, rimWidth);
+    if (badge) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawBadge(painter, *badge, sizePx, colors.outline, rimWidth);
+    }
     return image;
 }
 
-QIcon StatusIconPainter::icon(StatusSymbol symbol, const QColor& color, std::optional<int> badge) const
+QIcon StatusIconPainter::icon(StatusSymbol symbol, const GlyphColors& colors, std::optional<int> badge) const
 {
     QIcon icon;
-    for (int sizePx : {16, 22, 32, 44}) icon.addPixmap(QPixmap::fromImage(image(symbol, color, badge, sizePx)));
+    for (int sizePx : {16, 22, 32, 44}) icon.addPixmap(QPixmap::fromImage(image(symbol, colors, badge, sizePx)));
     return icon;
 }
 

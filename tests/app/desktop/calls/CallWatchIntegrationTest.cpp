@@ -57,6 +57,7 @@ public:
     void sendLeftovers() override {}
     bool screenRecordingAllowed() override { return false; }
     bool accessibilityTrusted() override { return false; }
+    void setOnAccessibilityChange(std::function<void()>) override {}
 
 private:
     std::shared_ptr<CaptureClients> clients_;

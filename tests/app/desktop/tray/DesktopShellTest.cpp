@@ -12,6 +12,16 @@ namespace {
 using DesktopShellStatus = ShellFixture;
 using DesktopShellMenu = ShellFixture;
 
+// The app starts before the desktop's tray.
+class DesktopShellBeforeTheTray : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        item->isPresent = false;
+        ShellFixture::SetUp();
+    }
+};
+
 StoreFacts ownedSession(const std::string& page)
 {
     StoreFacts facts;
@@ -224,4 +234,51 @@ TEST_F(DesktopShellStatus, AFailureTellsItWithTheWarningSign)
     ASSERT_EQ(alerts->asked.size(), 1u);
     EXPECT_EQ(alerts->asked.back().kind, Alert::Kind::warning);
     EXPECT_EQ(alerts->asked.back().message, "Could not start recording: Too many sessions.");
+}
+
+TEST_F(DesktopShellBeforeTheTray, TheItemGetsTheLookAndTheClicksForATrayToCome)
+{
+    EXPECT_EQ(log.added().find("status item:"), std::string::npos) << "the item says itself that no tray runs";
+    ASSERT_FALSE(item->shown.empty()) << "launch draws the item for a tray to come";
+    EXPECT_EQ(item->shown.back().symbol, StatusSymbol::mark);
+    ASSERT_FALSE(item->offered.empty());
+    item->isPresent = true;
+    item->click();
+    time->runUntilIdle();
+    EXPECT_FALSE(requestsTo("/api/live/start").empty()) << "a click on the late item starts a recording";
+}
+
+TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheStateAndItsEntriesWork)
+{
+    ASSERT_FALSE(item->offered.empty()) << "launch hands the item its menu";
+    EXPECT_TRUE(has(item->offered.back(), "Start recording"));
+    const size_t offers = item->offered.size();
+    app->render();
+    EXPECT_EQ(item->offered.size(), offers) << "the same menu is handed over once";
+
+    attachSession();
+    EXPECT_FALSE(has(item->offered.back(), "Start recording"));
+    EXPECT_TRUE(has(item->offered.back(), "Recording · 0:00"));
+    advance(1s);
+    EXPECT_TRUE(has(item->offered.back(), "Recording · 0:01")) << "the clock goes on in the menu";
+
+    ASSERT_TRUE(item->chooseOffered("Pause"));
+    EXPECT_TRUE(state().recording.paused);
+    EXPECT_TRUE(has(item->offered.back(), "Resume recording"));
+    EXPECT_EQ(std::count(handed.begin(), handed.end(), "checkAccount"), 1) << "each opening asks for a fresh account";
+    EXPECT_TRUE(item->menus.empty()) << "the tray drew it; nothing popped up";
+}
+
+// Trays draw a menu that changes as it opens only in part: the windows' changes reach the tray's
+// menu when they happen.
+TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheWindowsBeforeItOpens)
+{
+    shell->openWindow();
+    EXPECT_TRUE(has(item->offered.back(), "Hide the norvex window"));
+    ASSERT_TRUE(item->chooseOffered("Hide the norvex window"));
+    EXPECT_TRUE(has(item->offered.back(), "Open norvex window"));
+    shell->openWindow();
+    EXPECT_TRUE(has(item->offered.back(), "Hide the norvex window"));
+    shell->hideWindows();
+    EXPECT_TRUE(has(item->offered.back(), "Open norvex window"));
 }

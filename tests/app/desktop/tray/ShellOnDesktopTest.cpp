@@ -90,3 +90,31 @@ TEST_F(ShellOnDesktop, TheLinkQuestionCancelsOrRecords)
         EXPECT_EQ(state().recording.link != nullptr, std::string(button) == "Record");
     }
 }
+
+// Trays such as Xfce's panel draw the menu that the item exports over D-Bus; it follows the
+// recording, and what is picked in it reaches the app.
+TEST_F(ShellOnDesktop, TheTraysOwnMenuFollowsTheRecording)
+{
+    std::optional<FakeStatusNotifierWatcher::MenuItem> menu = desktop->tray()->menu();
+    ASSERT_TRUE(menu) << "the item exports its menu";
+    for (const char* title : {"Start recording", "Sign in…", "About norvex", "Quit norvex"})
+        EXPECT_NE(menu->find(title), nullptr) << title;
+    ASSERT_NE(menu->find("Open at login"), nullptr);
+    EXPECT_EQ(menu->find("Open at login")->checked, false);
+
+    attachSession();
+    menu = desktop->tray()->menu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->find("Start recording"), nullptr);
+    EXPECT_NE(menu->find("Stop and finish"), nullptr);
+    const FakeStatusNotifierWatcher::MenuItem* pause = menu->find("Pause");
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(desktop->tray()->clickMenuEntry(pause->id));
+    ASSERT_TRUE(runEventsUntil([this] { return state().recording.paused; }));
+
+    menu = desktop->tray()->menu();
+    ASSERT_TRUE(menu);
+    EXPECT_NE(menu->find("Paused"), nullptr);
+    EXPECT_NE(menu->find("Resume recording"), nullptr);
+    EXPECT_EQ(menu->find("Pause"), nullptr);
+}

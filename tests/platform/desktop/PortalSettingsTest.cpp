@@ -1,3 +1,4 @@
+#include "platform/desktop/linux/PortalColorScheme.h"
 #include "platform/desktop/linux/PortalMotionSettings.h"
 #include "support/TestEnvironment.h"
 
@@ -20,7 +21,8 @@ class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
-    QVariant animations;  // invalid: the key is unknown
+    QVariant animations;   // invalid: the key is unknown
+    QVariant colorScheme;  // the same
     bool oldVersion = false;
     int reads = 0;
 
@@ -50,16 +52,19 @@ private:
     }
     QDBusVariant answer(const QString& group, const QString& key, const QDBusMessage& message)
     {
-        if (group != "org.gnome.desktop.interface" || key != "enable-animations" || !animations.isValid()) {
+        QVariant value;
+        if (group == "org.gnome.desktop.interface" && key == "enable-animations") value = animations;
+        if (group == "org.freedesktop.appearance" && key == "color-scheme") value = colorScheme;
+        if (!value.isValid()) {
             message.setDelayedReply(true);
             reply(message.createErrorReply("org.freedesktop.portal.Error.NotFound", key));
             return {};
         }
-        return QDBusVariant(animations);
+        return QDBusVariant(value);
     }
 };
 
-class PortalMotionSettingsTest : public ::testing::Test {
+class PortalSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -93,6 +98,9 @@ protected:
     FakePortal portal;
     QString service;
 };
+
+using PortalMotionSettingsTest = PortalSettingsTest;
+using PortalColorSchemeTest = PortalSettingsTest;
 
 }  // namespace
 
@@ -138,4 +146,39 @@ TEST_F(PortalMotionSettingsTest, OlderPortalsAndMissingOnes)
     EXPECT_FALSE(noPortal.reduceMotion());
 }
 
-#include "PortalMotionSettingsTest.moc"
+TEST_F(PortalColorSchemeTest, ReadsAndFollowsTheColorScheme)
+{
+    const struct {
+        const char* label;
+        QVariant value;
+        bool oldVersion;
+        ColorScheme scheme;
+    } cases[] = {
+        {"prefers dark", 1u, false, ColorScheme::dark},
+        {"prefers light, version 1 portal", 2u, true, ColorScheme::light},
+        {"no preference", 0u, false, ColorScheme::none},
+        {"not a number", QStringLiteral("dark"), false, ColorScheme::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        portal.colorScheme = c.value;
+        portal.oldVersion = c.oldVersion;
+        portal.reads = 0;
+        PortalColorScheme settings(bus(), service);
+        ASSERT_TRUE(test::runEventsUntil([&] { return portal.reads >= (c.oldVersion ? 2 : 1); }));
+        test::runEventsUntil([&] { return settings.colorScheme() == c.scheme; }, std::chrono::milliseconds(2000));
+        EXPECT_EQ(settings.colorScheme(), c.scheme);
+    }
+
+    portal.colorScheme = 1u;
+    portal.oldVersion = false;
+    PortalColorScheme settings(bus(), service);
+    ASSERT_TRUE(test::runEventsUntil([&] { return settings.colorScheme() == ColorScheme::dark; }));
+    QSignalSpy changes(&settings, &ColorSchemeSettings::colorSchemeChanged);
+    changeSetting("org.gnome.desktop.interface", "color-scheme", 2u);  // another group
+    changeSetting("org.freedesktop.appearance", "color-scheme", 2u);
+    ASSERT_TRUE(test::runEventsUntil([&] { return settings.colorScheme() == ColorScheme::light; }));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+#include "PortalSettingsTest.moc"
