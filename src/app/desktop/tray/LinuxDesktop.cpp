@@ -1,7 +1,7 @@
 #include "app/desktop/tray/LinuxDesktop.h"
 
-#include "app/core/adapters/SessionStoreAdapter.h"
 #include "app/core/adapters/DesktopWindowServices.h"
+#include "app/core/adapters/SessionStoreAdapter.h"
 #include "app/desktop/account/AccountSignIn.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
@@ -11,6 +11,7 @@
 #include "platform/desktop/linux/FreedesktopNotifications.h"
 #include "platform/desktop/linux/QtAlerts.h"
 #include "platform/desktop/linux/QtStatusItem.h"
+#include "platform/desktop/linux/XdgOpenLauncher.h"
 #include "platform/pulse/linux/PulseCaptureClients.h"
 #include "platform/pulse/linux/PulseConnection.h"
 #include "util/SerialQueue.h"
@@ -46,7 +47,7 @@ public:
         if (account_) return account_.get();
         const std::shared_ptr<App> app = parts_.app();
         if (!app) return nullptr;
-        account_ = AccountSignIn::create(app, systemBrowser());
+        account_ = AccountSignIn::create(app, std::make_shared<XdgOpenLauncher>());
         return account_.get();
     }
 
