@@ -49,7 +49,8 @@ TEST(XdgOpenLauncher, TellsWhetherTheAddressOpenedAndLetsNothingOfItBePrinted)
         const std::string opener = folder.path().toStdString() + "/xdg-open";
         if (c.script) {
             writeTextFile(opener,
-                          "#!/bin/sh\nreadlink /proc/$$/fd/1 /proc/$$/fd/2 > \"$0.outputs\"\n"
+                          "#!/bin/sh\noutputs=$(readlink /proc/$$/fd/1 /proc/$$/fd/2)\n"
+                          "printf '%s\\n' \"$outputs\" > \"$0.outputs\"\n"
                           "printf '%s' \"$1\" > \"$0.address\"\n" +
                               std::string(c.script) + "\n");
             QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);

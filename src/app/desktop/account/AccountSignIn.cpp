@@ -119,18 +119,18 @@ void AccountSignIn::takeAnswer(const std::string& key, const AccountAnswer& answ
 void AccountSignIn::signIn()
 {
     readKey([](AccountSignIn& self, App& app, std::optional<std::string> key) {
-        if (key) return self.openPageAndPoll(app, *key);
+        if (key) return self.openPageAndPoll(*key);
         const std::string fresh = DeviceKeyStore::generate();
         app.dependencies().site->deviceKey->store(
             fresh, self.whileAlive<bool>([fresh](AccountSignIn& self, App& app, bool kept) {
-                if (kept) return self.openPageAndPoll(app, fresh);
+                if (kept) return self.openPageAndPoll(fresh);
                 tellUser(app, "sign-in stopped: the secret store did not keep the device key",
                          "Sign in: the desktop's secret store did not keep the device key.");
             }));
     });
 }
 
-void AccountSignIn::openPageAndPoll(App& app, const std::string& key)
+void AccountSignIn::openPageAndPoll(const std::string& key)
 {
     const auto opened = whileAlive<bool>([](AccountSignIn& self, App& app, bool opened) {
         if (opened) return self.startPoll(app);

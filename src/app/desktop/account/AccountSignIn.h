@@ -57,7 +57,7 @@ private:
     void sendCheck(App& app, const std::string& key);
     // An answer for a key that is no longer stored is dropped.
     void takeAnswer(const std::string& key, const AccountAnswer& answer);
-    void openPageAndPoll(App& app, const std::string& key);
+    void openPageAndPoll(const std::string& key);
     void startPoll(App& app);
     void pollTick(int count, const TimerHandle& poll);
 

@@ -10,8 +10,9 @@ namespace norvex {
 
 namespace {
 
-// Failing openers end at once; one still running after this has handed the address on.
-constexpr int kStillRunningMeansOpenedMs = 2000;
+// A failing opener ends once it has tried every browser it knows, which takes seconds on a busy
+// machine; one still running after this has a browser in its foreground.
+constexpr int kStillRunningMeansOpenedMs = 10000;
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace norvex {
 
 // Opens addresses with xdg-open, the desktop's own opener (in a sandbox it asks the portal), with
 // its output thrown away: its complaints quote the address. The address counts as opened when
-// xdg-open ends well or is still running a moment later (a browser it runs in its foreground);
+// xdg-open ends well or is still running 10 s later (a browser it runs in its foreground);
 // not when it cannot start or ends with a failure (no browser set up). Main thread.
 class XdgOpenLauncher final : public BrowserLauncher {
 public:
