@@ -39,7 +39,7 @@ SameCallBanner::SameCallBanner(VoiceSession* voice, std::function<void()> onStop
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    stopButton = new QPushButton(QStringLiteral("Stop recording on this Mac"), content);
+    stopButton = new QPushButton(QStringLiteral("Stop recording on this computer"), content);
     QPalette red = stopButton->palette();
     red.setColor(QPalette::ButtonText, Qt::red);
     stopButton->setPalette(red);
@@ -68,7 +68,7 @@ bool SameCallBanner::askToRemoveTavik(QWidget* parent)
                         QStringLiteral("Remove Tavik from the call?"), QMessageBox::NoButton, parent);
     box->setInformativeText(
         QStringLiteral("The meeting bot says goodbye and leaves the call. Its notes are finished "
-                       "as usual; this Mac keeps recording."));
+                       "as usual; this computer keeps recording."));
     QPushButton* remove = box->addButton(QStringLiteral("Remove Tavik"), QMessageBox::DestructiveRole);
     box->addButton(QMessageBox::Cancel);
     box->exec();

@@ -33,8 +33,8 @@ SameCallBannerLook sameCallBannerLook(const VoiceSession& voice)
     SameCallBannerLook look;
     look.visible = voice.sameCall() || voice.removable();
     if (!look.visible) return look;
-    look.title = voice.sameCall() ? "Tavik is in this call through the meeting bot. This Mac is also recording."
-                                  : "Your meeting bot is in this call. This Mac is also recording.";
+    look.title = voice.sameCall() ? "Tavik is in this call through the meeting bot. This computer is also recording."
+                                  : "Your meeting bot is in this call. This computer is also recording.";
     look.textOnlyLineVisible = voice.sameCall();
     look.leaveVisible = voice.removable();
     look.leaveText = voice.leaving() ? "Leaving…" : "Remove Tavik from the call";

@@ -14,6 +14,7 @@ int FRAME = 0;
 int BATCH = 0;
 int CANCEL_WINDOW = 0;
 std::vector<std::string> ORIGINS;
+size_t START_ORIGINS = 0;
 
 bool isHttpsOrigin(const std::string& text)
 {
@@ -45,8 +46,7 @@ std::string withoutUserInfo(const std::string& entry)
 
 }  // namespace
 
-std::vector<std::string> assembleOrigins(const OriginSources& sources,
-                                         const std::function<void(const std::string&)>& logLine)
+AssembledOrigins assembleOrigins(const OriginSources& sources, const std::function<void(const std::string&)>& logLine)
 {
     std::vector<std::string> first;
     if (sources.environment) {
@@ -56,7 +56,8 @@ std::vector<std::string> assembleOrigins(const OriginSources& sources,
         first = sources.builtIn;
     }
 
-    std::vector<std::string> origins;
+    AssembledOrigins assembled;
+    std::vector<std::string>& origins = assembled.origins;
     auto accept = [&](const std::string& candidate) {
         if (!isHttpsOrigin(candidate))
             logLine("origins: left out \"" + withoutUserInfo(candidate) + "\" (not an https origin)");
@@ -64,12 +65,15 @@ std::vector<std::string> assembleOrigins(const OriginSources& sources,
             origins.push_back(candidate);
     };
     for (const std::string& candidate : first) accept(candidate);
-    for (const std::string& builtIn : sources.builtIn) {
-        if (origins.size() >= 2) break;
-        if (std::find(origins.begin(), origins.end(), builtIn) == origins.end()) origins.push_back(builtIn);
+    // The environment's list is the whole list; the built-ins stand in only for a list with nothing usable.
+    if (origins.empty()) {
+        for (const std::string& builtIn : sources.builtIn) {
+            if (std::find(origins.begin(), origins.end(), builtIn) == origins.end()) origins.push_back(builtIn);
+        }
     }
+    assembled.startCount = std::min<size_t>(origins.size(), 2);
     for (const std::string& candidate : sources.fromDefaults) accept(candidate);
-    return origins;
+    return assembled;
 }
 
 std::vector<std::string> builtInOrigins()
@@ -83,8 +87,10 @@ void setProcessConstants(const std::vector<std::string>& originsDefault)
     FRAME = 1920;
     BATCH = 1;
     CANCEL_WINDOW = 30;
-    ORIGINS = assembleOrigins({builtInOrigins(), std::getenv("NORVEX_ORIGINS"), originsDefault},
-                              [](const std::string& line) { log(line); });
+    const AssembledOrigins assembled = assembleOrigins(
+        {builtInOrigins(), std::getenv("NORVEX_ORIGINS"), originsDefault}, [](const std::string& line) { log(line); });
+    ORIGINS = assembled.origins;
+    START_ORIGINS = assembled.startCount;
 }
 
 }  // namespace norvex

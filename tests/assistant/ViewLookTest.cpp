@@ -133,8 +133,8 @@ TEST(VoiceLook, RowContentFollowsPlayAndActiveAgent)
 
 TEST(VoiceLook, BannerShowsWhileTheBotIsInTheCall)
 {
-    const std::string tavikTitle = "Tavik is in this call through the meeting bot. This Mac is also recording.";
-    const std::string botTitle = "Your meeting bot is in this call. This Mac is also recording.";
+    const std::string tavikTitle = "Tavik is in this call through the meeting bot. This computer is also recording.";
+    const std::string botTitle = "Your meeting bot is in this call. This computer is also recording.";
     const struct {
         std::string reply;
         SameCallBannerLook look;

@@ -241,7 +241,7 @@ TEST(SameCallBanner, ConfirmedLeaveAndStop)
     EXPECT_EQ(stops, 1);
 
     f.state(R"({"removableBot":true})");
-    EXPECT_EQ(banner.title->text(), "Your meeting bot is in this call. This Mac is also recording.");
+    EXPECT_EQ(banner.title->text(), "Your meeting bot is in this call. This computer is also recording.");
     EXPECT_FALSE(banner.textOnlyLine->isVisibleTo(&banner));
     ASSERT_TRUE(banner.leaveButton->isVisibleTo(&banner));
 

@@ -75,7 +75,13 @@ void VirtualTime::advance(Millis span)
     while (runNextDueBy(limit)) {
     }
     std::lock_guard<std::recursive_mutex> guard(mutex_);
-    nowMs_ = limit;
+    nowMs_ = std::max(nowMs_, limit);  // a task may have spent past it
+}
+
+void VirtualTime::spend(Millis span)
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    nowMs_ += span.count();
 }
 
 void VirtualTime::runUntilIdle()

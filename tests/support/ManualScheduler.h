@@ -29,6 +29,9 @@ public:
     void advance(Millis span);
     // Runs everything due now, including work that it posts, without moving time.
     void runUntilIdle();
+    // From inside a task: the task takes `span` of virtual time. The clock moves on without running
+    // anything, and what fell due meanwhile runs after the task, late.
+    void spend(Millis span);
     // Advances until no task is scheduled (repeating timers make this stop at `limit`).
     void runAll(Millis limit = Millis(3600 * 1000));
     size_t pendingCount() const;

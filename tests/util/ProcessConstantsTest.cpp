@@ -11,6 +11,7 @@ TEST(ProcessConstants, SetByEntryPoint)
     EXPECT_EQ(BATCH, 1);
     EXPECT_EQ(CANCEL_WINDOW, 30);
     EXPECT_GE(ORIGINS.size(), 2u);
+    EXPECT_EQ(START_ORIGINS, 2u);
 }
 
 TEST(ProcessConstants, OriginTexts)
@@ -54,55 +55,70 @@ TEST(ProcessConstants, OriginAssembly)
         const char* environment;
         std::vector<std::string> fromDefaults;
         std::vector<std::string> expected;
+        size_t startCount;
         std::vector<std::string> logged;
     } cases[] = {
-        {"built-ins alone", nullptr, {}, {"https://a.example", "https://b.example"}, {}},
+        {"built-ins alone", nullptr, {}, {"https://a.example", "https://b.example"}, 2, {}},
         {"defaults appended",
          nullptr,
          {"https://c.example"},
          {"https://a.example", "https://b.example", "https://c.example"},
+         2,
          {}},
         {"environment replaces built-ins",
          "https://x.example,https://y.example:9443",
          {"https://c.example"},
          {"https://x.example", "https://y.example:9443", "https://c.example"},
+         2,
          {}},
         {"bad entries left out and logged",
          "https://x.example, http://bad.example ,https://y.example",
          {"ftp://z"},
          {"https://x.example", "https://y.example"},
+         2,
          {"origins: left out \"http://bad.example\" (not an https origin)",
           "origins: left out \"ftp://z\" (not an https origin)"}},
-        {"never fewer than two", "https://x.example", {}, {"https://x.example", "https://a.example"}, {}},
-        {"empty environment falls back", "", {}, {"https://a.example", "https://b.example"}, {}},
-        {"IPv6 loopback", "https://[::1]:8443", {}, {"https://[::1]:8443", "https://a.example"}, {}},
-        {"a repeat is kept once",
+        {"one origin is the whole list", "https://x.example", {}, {"https://x.example"}, 1, {}},
+        {"a third origin is accepted, not asked by a start",
+         "https://x.example,https://y.example,https://w.example",
+         {},
+         {"https://x.example", "https://y.example", "https://w.example"},
+         2,
+         {}},
+        {"empty environment falls back", "", {}, {"https://a.example", "https://b.example"}, 2, {}},
+        {"IPv6 loopback", "https://[::1]:8443", {}, {"https://[::1]:8443"}, 1, {}},
+        {"a repeat is kept once, and a default is no start origin",
          "https://x.example,https://x.example",
          {"https://x.example", "https://a.example"},
          {"https://x.example", "https://a.example"},
+         1,
          {}},
         {"user info never logged",
          "https://user:s3cret@x.example,https://y.example",
          {"https://me:p@ss#w@rd@z.example/"},
-         {"https://y.example", "https://a.example"},
+         {"https://y.example"},
+         1,
          {"origins: left out \"https://x.example\" (not an https origin)",
           "origins: left out \"https://z.example/\" (not an https origin)"}},
         {"port 0 refused",
          "https://x.example:0",
          {},
          {"https://a.example", "https://b.example"},
+         2,
          {"origins: left out \"https://x.example:0\" (not an https origin)"}},
         {"a line break inside an entry",
          "https://x.example\nhttps://y.example",
          {},
          {"https://a.example", "https://b.example"},
+         2,
          {"origins: left out \"https://x.example\nhttps://y.example\" (not an https origin)"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> logged;
-        const auto origins = assembleOrigins({builtIn, c.environment, c.fromDefaults},
-                                             [&](const std::string& line) { logged.push_back(line); });
-        EXPECT_EQ(origins, c.expected) << c.name;
+        const AssembledOrigins assembled = assembleOrigins({builtIn, c.environment, c.fromDefaults},
+                                                           [&](const std::string& line) { logged.push_back(line); });
+        EXPECT_EQ(assembled.origins, c.expected) << c.name;
+        EXPECT_EQ(assembled.startCount, c.startCount) << c.name;
         EXPECT_EQ(logged, c.logged) << c.name;
     }
 }

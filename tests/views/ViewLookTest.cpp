@@ -24,21 +24,20 @@ using Tab = SessionStore::Tab;
 
 TEST(MicSilentBanner, SentenceAndFixPerMicrophoneState)
 {
-    const std::string fine =
-        " The permission is fine (norvex has not changed since it last worked): check the input in Sound settings "
-        "and that the microphone is not muted.";
+    const std::string checkInput = " Check the input in Sound settings and that the microphone is not muted.";
     const std::string resigned =
-        " norvex was re-signed since the microphone last worked, so macOS may still hold the old permission. Fix: "
-        "reset it and allow it again.";
+        " norvex was re-signed since the microphone last worked, so this computer may still hold the old permission. "
+        "Fix: reset it and allow it again.";
     const struct {
         MicState mic;
         MicBannerLook look;
     } cases[] = {
-        {MicState::silent({}, false), {"norvex can't hear your microphone \u2014 it sends silence." + fine, false}},
+        {MicState::silent({}, false),
+         {"norvex can't hear your microphone \u2014 it sends silence." + checkInput, false}},
         {MicState::silent({"Zoom", "Microsoft Teams"}, true),
          {"norvex can't hear your microphone. Also using it: Zoom, Microsoft Teams." + resigned, true}},
         {MicState::silent({"Zoom"}, false),
-         {"norvex can't hear your microphone \u2014 it sends silence. Also using it: Zoom." + fine, false}},
+         {"norvex can't hear your microphone \u2014 it sends silence. Also using it: Zoom." + checkInput, false}},
         {MicState::retrying(), {"norvex is getting silence from your microphone \u2014 trying again\u2026", false}},
     };
     for (const auto& c : cases) EXPECT_EQ(micBannerLook(c.mic), c.look) << c.look.text;

@@ -133,7 +133,7 @@ void App::toggleMicMute()
     bool& muted = state_.recording.micMuted;
     muted = !muted;
     deps_.mixer->setMicMuted(muted);
-    log(muted ? "microphone off: only the Mac's sound is sent" : "microphone on");
+    log(muted ? "microphone off: only the computer's sound is sent" : "microphone on");
     render();
 }
 

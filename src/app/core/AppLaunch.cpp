@@ -29,7 +29,7 @@ void App::launch(bool atLogin)
     deps_.seams.capture->sendLeftovers();
     logUncaughtExceptions();
     deps_.termination->watch(weakly([](App& app) {
-        log("quitting: the Mac is logging out, restarting or shutting down");
+        log("quitting: the computer is logging out, restarting or shutting down");
         app.deps_.seams.endProcess();
     }));
     deps_.defaults->remove("mic");

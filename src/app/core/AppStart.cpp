@@ -95,7 +95,8 @@ void App::takeStartReply(const HttpResult& reply, int originIndex, const std::st
             break;
     }
 
-    if (originIndex == 0) {
+    // A list of one origin has no fallback: a start never goes where the person did not point it.
+    if (originIndex == 0 && START_ORIGINS > 1) {
         const QUrl fallback(QString::fromStdString(ORIGINS[1]));
         log("start: " + hostOrSite(origin) + " could not be reached (" +
             (read.reason.empty() ? std::string("no answer") : read.reason) + "); trying " +

@@ -103,7 +103,12 @@ void App::runRestart(const std::string& reason)
     CaptureFields& capture = state_.capture;
     capture.restartPending.reset();
     const SteadyTime now = deps_.clock->monotonicNow();
-    if (!restartMayRun(linked(), state_.recording.paused, capture.lastRestart, now)) return;
+    const std::optional<Millis> wait = restartWait(linked(), state_.recording.paused, capture.lastRestart, now);
+    if (!wait) return;
+    if (wait->count() > 0) {
+        capture.restartPending = later(*wait, [reason](App& app) { app.runRestart(reason); });
+        return;
+    }
     capture.lastRestart = now;
     log("capture restart: " + reason);
     stopCapture();

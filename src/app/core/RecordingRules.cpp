@@ -28,10 +28,14 @@ std::optional<std::string> captureNote(const std::vector<std::string>& refused)
     return "Recording without " + refusedSides(refused);
 }
 
-bool restartMayRun(bool linked, bool paused, std::chrono::steady_clock::time_point lastRestart,
-                   std::chrono::steady_clock::time_point now)
+std::optional<std::chrono::milliseconds> restartWait(bool linked, bool paused,
+                                                     std::chrono::steady_clock::time_point lastRestart,
+                                                     std::chrono::steady_clock::time_point now)
 {
-    return linked && !paused && lastRestart < now - kRestartSpacing;
+    if (!linked || paused) return std::nullopt;
+    // Compared before adding: a never-restarted capture holds the clock's minimum.
+    if (lastRestart <= now - kRestartSpacing) return std::chrono::milliseconds(0);
+    return std::chrono::ceil<std::chrono::milliseconds>(lastRestart + kRestartSpacing - now);
 }
 
 bool watchdogWantsRestart(const WatchdogView& view)

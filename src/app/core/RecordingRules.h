@@ -24,10 +24,13 @@ std::string refusedSides(const std::vector<std::string>& refused);
 // The note after a capture start of a recording: what is not recorded, nothing when both run.
 std::optional<std::string> captureNote(const std::vector<std::string>& refused);
 
-// Whether a scheduled capture restart runs when its time comes: only while a recording is attached
-// and not paused, and at most once in 5 s.
-bool restartMayRun(bool linked, bool paused, std::chrono::steady_clock::time_point lastRestart,
-                   std::chrono::steady_clock::time_point now);
+// What a scheduled capture restart does when its time comes: nothing (none) unless a recording is
+// attached and not paused; run (zero) when the last restart lies 5 s or more back; otherwise wait for
+// the rest of those 5 s, so that a second device change close behind the first still reaches the
+// recording.
+std::optional<std::chrono::milliseconds> restartWait(bool linked, bool paused,
+                                                     std::chrono::steady_clock::time_point lastRestart,
+                                                     std::chrono::steady_clock::time_point now);
 
 // What the watchdog sees every 2 s.
 struct WatchdogView {

@@ -66,7 +66,7 @@ std::string stateTooltip(const StatusState& state)
     }
     if (state.linked && state.sameCall) {
         return "Recording " + sidesText(state) +
-               ". Tavik is in this call through the meeting bot; right-click to stop recording on this Mac.";
+               ". Tavik is in this call through the meeting bot; right-click to stop recording on this computer.";
     }
     if (state.linked) {
         return "Recording " + sidesText(state) + ". Click to pause or stop." + (state.note ? "\n" + *state.note : "");

@@ -47,9 +47,10 @@ MenuEntry submenu(std::string title, std::vector<MenuEntry> entries)
 void addBotInCall(const MenuState& state, std::vector<MenuEntry>& menu)
 {
     if (!state.linked || !state.hasSession || !(state.sameCall || state.removable)) return;
-    menu.push_back(line(state.sameCall ? "Tavik is in this call through the meeting bot. This Mac is also recording."
-                                       : "Your meeting bot is in this call. This Mac is also recording."));
-    menu.push_back(action("Stop recording on this Mac", StatusCommand::stopHere));
+    menu.push_back(line(state.sameCall
+                            ? "Tavik is in this call through the meeting bot. This computer is also recording."
+                            : "Your meeting bot is in this call. This computer is also recording."));
+    menu.push_back(action("Stop recording on this computer", StatusCommand::stopHere));
     if (state.removable) {
         menu.push_back(state.leaving ? line("Tavik is leaving the call…")
                                      : action("Remove Tavik from the call…", StatusCommand::removeBot));
@@ -85,7 +86,7 @@ void addRecording(const MenuState& state, std::vector<MenuEntry>& menu)
     if (state.videoApp && !state.paused) menu.push_back(line("Recording video of " + *state.videoApp));
     menu.push_back(action(state.paused ? "Resume recording" : "Pause", StatusCommand::togglePause));
     menu.push_back(
-        action(state.micMuted ? "Turn the microphone back on" : "Microphone off (record only the Mac's sound)",
+        action(state.micMuted ? "Turn the microphone back on" : "Microphone off (record only the computer's sound)",
                StatusCommand::toggleMicMute));
     menu.push_back(action("Stop and finish", StatusCommand::primary));
 }
@@ -202,7 +203,8 @@ Alert removeBotQuestion()
     Alert alert;
     alert.message = "Remove Tavik from the call?";
     alert.details =
-        "The meeting bot says goodbye and leaves the call. Its notes are finished as usual; this Mac keeps recording.";
+        "The meeting bot says goodbye and leaves the call. Its notes are finished as usual; this computer keeps "
+        "recording.";
     alert.buttons = {"Remove Tavik", "Cancel"};
     alert.defaultButton = kRemoveBotButton;
     alert.cancelButton = 1;

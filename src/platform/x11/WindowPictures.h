@@ -52,8 +52,8 @@ public:
 
     // Follows the window: every `interval` on `queue` it takes a picture when the window changed
     // since the last one and hands it to onFrame, at the window's own size, stamped with the
-    // capture clock. Only the window's destruction or the loss of the display stops the stream.
-    // The first picture comes at the first tick. Called on `queue`.
+    // capture clock; two pictures are never stamped less than `interval` apart. Only the window's destruction or the
+    // loss of the display stops the stream. The first picture comes at the first tick. Called on `queue`.
     virtual WindowStreamStart follow(WindowId id, Millis interval, Scheduler& queue, WindowStreamHandlers handlers) = 0;
 };
 

@@ -50,8 +50,8 @@ TavikSection::TavikSection(std::shared_ptr<SessionStore> store, QWidget* parent)
     column->addWidget(sameCall_);
     column->addWidget(PageParts::explanation(
         "Out loud: everyone in the call hears it when the notes bot is in the meeting; in a session from this app, "
-        "this Mac plays it (and the call hears it if the app's microphone goes into it). Say \"Tavik, stop\" to cut "
-        "it short.",
+        "this computer plays it (and the call hears it if the app's microphone goes into it). Say \"Tavik, stop\" to "
+        "cut it short.",
         this));
 
     toolsGroup_ = new QWidget(this);

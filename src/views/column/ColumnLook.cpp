@@ -38,13 +38,13 @@ MicBannerLook micBannerLook(const MicState& mic)
     }
     if (mic.canReset) {
         return {"norvex can't hear your microphone." + also +
-                    " norvex was re-signed since the microphone last worked, so macOS may still hold the old "
+                    " norvex was re-signed since the microphone last worked, so this computer may still hold the old "
                     "permission. Fix: reset it and allow it again.",
                 true};
     }
+    // Nothing checks a microphone permission here, so the banner points at the input alone.
     return {"norvex can't hear your microphone \u2014 it sends silence." + also +
-                " The permission is fine (norvex has not changed since it last worked): check the input in Sound "
-                "settings and that the microphone is not muted.",
+                " Check the input in Sound settings and that the microphone is not muted.",
             false};
 }
 

@@ -40,8 +40,8 @@ HeaderLook headerLook(const HeaderInputs& in, std::chrono::system_clock::time_po
         look.pauseSymbol = recording ? "pause.fill" : "play.fill";
         look.pauseHelp = recording ? "Pause: nothing is recorded until you resume" : "Resume recording";
         look.micSymbol = in.micMuted ? "mic.slash.fill" : "mic.fill";
-        look.micHelp = in.micMuted ? "Microphone off: only the Mac's sound is recorded. Click to turn it back on"
-                                   : "Microphone off: record only the Mac's sound (a podcast, a video)";
+        look.micHelp = in.micMuted ? "Microphone off: only the computer's sound is recorded. Click to turn it back on"
+                                   : "Microphone off: record only the computer's sound (a podcast, a video)";
         look.micOrange = in.micMuted;
     }
     look.titleRow = !in.title.empty();

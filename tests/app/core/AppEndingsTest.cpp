@@ -129,7 +129,7 @@ TEST_F(AppEndings, MutingLeavesTheMicrophoneOutUntilTheNextRecording)
     EXPECT_TRUE(stores->latest().muted) << "the store mirrors the app";
     app->toggleMicMute();
     const std::string lines = log.added();
-    EXPECT_NE(lines.find("microphone off: only the Mac's sound is sent\n"), std::string::npos);
+    EXPECT_NE(lines.find("microphone off: only the computer's sound is sent\n"), std::string::npos);
     EXPECT_NE(lines.rfind("microphone on\n"), lines.find("microphone on\n"));
 }
 

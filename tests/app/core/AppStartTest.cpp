@@ -118,6 +118,24 @@ TEST_F(AppStart, TheSecondOriginIsAskedWhenTheFirstGivesNoAnswer)
     EXPECT_EQ(state().recording.link->site(), ORIGINS[1]) << "the relative page resolves on the origin that answered";
 }
 
+TEST_F(AppStart, AListOfOneOriginHasNoFallback)
+{
+    const std::vector<std::string> savedOrigins = ORIGINS;
+    const size_t savedStartOrigins = START_ORIGINS;
+    // One start origin, and one of the "origins" default that only pages may come from.
+    ORIGINS = {ORIGINS[0], "https://pages.norvex.example"};
+    START_ORIGINS = 1;
+    replyToStart(0, TransportError{"Connection refused"});
+    app->primary();
+    time->runUntilIdle();
+    EXPECT_EQ(startOrigins(), std::vector<std::string>{ORIGINS[0]});
+    EXPECT_TRUE(seams->has("desktop.alert:Could not start recording: Connection refused"))
+        << testing::PrintToString(seams->events);
+    EXPECT_EQ(log.added().find("trying"), std::string::npos) << log.added();
+    ORIGINS = savedOrigins;
+    START_ORIGINS = savedStartOrigins;
+}
+
 TEST_F(AppStart, NoAnswerRetriesAnAutomaticStartWhileTheCallLasts)
 {
     replyToStart(0, TransportError{"Connection refused"});
@@ -173,7 +191,7 @@ TEST_F(AppStart, ASessionCreatedAfterACancelIsDeletedNotAttached)
 {
     http->holdReplies(true);
     startAutomatically();
-    state().start.startCancelled = true;  // the user cancelled while the site worked
+    state().start.startCancelled = true;    // the user cancelled while the site worked
     state().start.claimKey = "link-claim";  // and a link attached meanwhile
     http->holdReplies(false);
     http->reply("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", 200, "{}");

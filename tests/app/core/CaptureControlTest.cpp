@@ -42,14 +42,11 @@ TEST_F(CaptureControl, RestartsComeOnceAfterABurstAndAtMostOnceInFiveSeconds)
     EXPECT_NE(log.added().find("capture restart: the audio devices changed\n"), std::string::npos);
     EXPECT_EQ(taps.size(), 2u) << "a fresh tap for the restart";
 
-    advance(2200ms);
-    taps.back()->fireRateChange();
-    advance(1s);
-    EXPECT_EQ(restarts(), 1u) << "3 s after a restart the next one is dropped";
-    advance(2s);
+    advance(5200ms);
     deviceEvents->fire();
-    advance(1s);
-    EXPECT_EQ(restarts(), 2u) << "6 s after it one runs";
+    advance(800ms);
+    EXPECT_EQ(restarts(), 2u) << "6 s after it one runs at once";
+    EXPECT_EQ(taps.size(), 3u);
 
     app->pause(false);
     deviceEvents->fire();
@@ -57,6 +54,37 @@ TEST_F(CaptureControl, RestartsComeOnceAfterABurstAndAtMostOnceInFiveSeconds)
     app->resume(false);
     advance(10s);
     EXPECT_EQ(restarts(), 2u) << "a request while paused is not kept for later";
+}
+
+TEST_F(CaptureControl, ASecondChangeWithinFiveSecondsOfARestartWaitsForTheirEnd)
+{
+    record();
+    deviceEvents->fire();
+    advance(800ms);
+    ASSERT_EQ(restarts(), 1u);
+    // A headset that shows up as a new default source a few seconds after the first change.
+    advance(2200ms);
+    deviceEvents->fire();
+    advance(800ms);
+    EXPECT_EQ(restarts(), 1u) << "3 s after a restart the next one waits";
+    advance(1990ms);
+    EXPECT_EQ(restarts(), 1u);
+    advance(10ms);
+    EXPECT_EQ(restarts(), 2u) << "the waiting restart runs 5 s after the last one";
+    EXPECT_EQ(mics.size(), 3u) << "the recording is on a microphone opened after the second change";
+    advance(10s);
+    EXPECT_EQ(restarts(), 2u) << "and only once";
+
+    deviceEvents->fire();
+    advance(800ms);
+    ASSERT_EQ(restarts(), 3u);
+    deviceEvents->fire();
+    advance(1s);
+    app->pause(false);
+    advance(10s);
+    app->resume(false);
+    advance(10s);
+    EXPECT_EQ(restarts(), 3u) << "a pause ends a waiting restart";
 }
 
 TEST_F(CaptureControl, ARefusedSideIsNamedAndTheOtherRecords)

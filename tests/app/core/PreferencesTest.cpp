@@ -174,7 +174,8 @@ TEST_F(Launch, ATerminationRequestIsLoggedAndEndsTheProcess)
     app->launch(true);
     termination->request();
     EXPECT_TRUE(seams->has("endProcess"));
-    EXPECT_NE(log.added().find("quitting: the Mac is logging out, restarting or shutting down\n"), std::string::npos);
+    EXPECT_NE(log.added().find("quitting: the computer is logging out, restarting or shutting down\n"),
+              std::string::npos);
     app->willTerminate();
     EXPECT_NE(log.added().find("exiting\n"), std::string::npos);
     EXPECT_TRUE(seams->has("video.queueDrained"));

@@ -9,7 +9,7 @@
 using namespace norvex;
 using namespace std::chrono_literals;
 
-TEST(RecordingRules, ARestartRunsOnlyWhileRecordingAndAtMostOnceInFiveSeconds)
+TEST(RecordingRules, ARestartRunsOnlyWhileRecordingAndWaitsOutTheFiveSecondsAfterTheLast)
 {
     const auto now = std::chrono::steady_clock::time_point(1000s);
     const struct {
@@ -17,16 +17,18 @@ TEST(RecordingRules, ARestartRunsOnlyWhileRecordingAndAtMostOnceInFiveSeconds)
         bool linked;
         bool paused;
         std::chrono::steady_clock::time_point last;
-        bool runs;
+        std::optional<std::chrono::milliseconds> wait;
     } cases[] = {
-        {"never restarted", true, false, std::chrono::steady_clock::time_point::min(), true},
-        {"6 s ago", true, false, now - 6s, true},
-        {"exactly 5 s ago", true, false, now - 5s, false},
-        {"3 s ago", true, false, now - 3s, false},
-        {"paused", true, true, now - 60s, false},
-        {"no recording", false, false, now - 60s, false},
+        {"never restarted", true, false, std::chrono::steady_clock::time_point::min(), 0ms},
+        {"6 s ago", true, false, now - 6s, 0ms},
+        {"exactly 5 s ago", true, false, now - 5s, 0ms},
+        {"3 s ago", true, false, now - 3s, 2000ms},
+        {"4.9995 s ago", true, false, now - 4999500us, 1ms},
+        {"just now", true, false, now, 5000ms},
+        {"paused", true, true, now - 60s, std::nullopt},
+        {"no recording", false, false, now - 60s, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(restartMayRun(c.linked, c.paused, c.last, now), c.runs) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(restartWait(c.linked, c.paused, c.last, now), c.wait) << c.name;
 }
 
 TEST(RecordingRules, TheWatchdogWantsARestartForARunningSideSilentOverFourSeconds)

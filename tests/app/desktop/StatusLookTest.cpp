@@ -78,7 +78,7 @@ TEST(StatusLook, FollowsTheRecordingState)
         {"the assistant through the meeting bot", withStatus(recording(), [](auto& s) { s.sameCall = true; }),
          look(S::recordCircleFill, T::red, " 12:34",
               "Recording the call and your microphone. Tavik is in this call through the meeting bot; right-click "
-              "to stop recording on this Mac.",
+              "to stop recording on this computer.",
               kRecordingName)},
         {"finishing", withStatus(recording(), [](auto& s) { s.finishCountdown = 7; }),
          look(S::recordCircleFill, T::red, " Finishing 7", recordingTip, kRecordingName, 7)},

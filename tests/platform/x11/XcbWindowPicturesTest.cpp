@@ -124,6 +124,36 @@ TEST_P(XcbWindowPicturesTest, StreamDeliversAPictureAfterEachChangeUntilTheWindo
     EXPECT_EQ(stops.size(), 1u);
 }
 
+TEST_P(XcbWindowPicturesTest, StreamPicturesStayAnIntervalApartWhenTicksComeLate)
+{
+    auto window = open("meeting", {50, 50, 640, 480}, 1);
+    ASSERT_TRUE(window->ok());
+    // How long the queue stays busy after each picture (an encoder taking its time), which makes
+    // the next tick late.
+    const Millis busyAfterPicture[] = {Millis(150), Millis(0), Millis(130), Millis(40), Millis(0), Millis(0)};
+    const size_t pictureCount = std::size(busyAfterPicture);
+    std::vector<std::int64_t> stamps;
+    auto started = pictures->follow(window->windowId(), Millis(100), queue,
+                                    {[&](VideoFrame frame) {
+                                         stamps.push_back(frame.timeMs);
+                                         if (stamps.size() <= pictureCount)
+                                             time->spend(busyAfterPicture[stamps.size() - 1]);
+                                     },
+                                     {}});
+    ASSERT_TRUE(started.stream);
+    time->advance(Millis(100));
+    ASSERT_EQ(stamps.size(), 1u);
+    while (stamps.size() < pictureCount) {
+        const size_t before = stamps.size();
+        ASSERT_TRUE(window->command("next"));
+        ASSERT_TRUE(runEventsUntil([&] {
+            time->advance(Millis(10));
+            return stamps.size() > before;
+        }));
+    }
+    for (size_t i = 1; i < stamps.size(); ++i) EXPECT_GE(stamps[i] - stamps[i - 1], 100) << "before picture " << i;
+}
+
 TEST_P(XcbWindowPicturesTest, StreamEndsWhenTheDisplayGoesAndCannotStartOnAMissingWindow)
 {
     auto window = open("meeting", {50, 50, 640, 480}, 1);

@@ -1,9 +1,11 @@
 #include "app/desktop/account/AccountSignIn.h"
 
 #include "app/core/App.h"
+#include "app/core/AppDesktop.h"
 #include "app/desktop/SiteAddresses.h"
 #include "app/desktop/account/DeviceKeyReading.h"
 #include "assistant/VoiceAgentModel.h"
+#include "assistant/WebAddress.h"
 #include "platform/desktop/Defaults.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "site/SessionAPI.h"
@@ -15,6 +17,8 @@ namespace norvex {
 namespace {
 
 constexpr Millis kPollLeeway{300};
+const char* const kNoBrowserAlert =
+    "No web browser opened the sign-in page. Set a default browser on this computer, then sign in again.";
 
 // Every assignment of the account, also of an unchanged one: the stores show it, and a session
 // only claimed so far is saved to the account that is now known.
@@ -45,13 +49,13 @@ void tellUser(App& app, const std::string& logLine, const std::string& note)
 
 }  // namespace
 
-std::shared_ptr<AccountSignIn> AccountSignIn::create(std::weak_ptr<App> app, BrowserOpener openBrowser)
+std::shared_ptr<AccountSignIn> AccountSignIn::create(std::weak_ptr<App> app, std::shared_ptr<BrowserLauncher> browser)
 {
-    return std::shared_ptr<AccountSignIn>(new AccountSignIn(std::move(app), std::move(openBrowser)));
+    return std::shared_ptr<AccountSignIn>(new AccountSignIn(std::move(app), std::move(browser)));
 }
 
-AccountSignIn::AccountSignIn(std::weak_ptr<App> app, BrowserOpener openBrowser)
-    : app_(std::move(app)), openBrowser_(std::move(openBrowser))
+AccountSignIn::AccountSignIn(std::weak_ptr<App> app, std::shared_ptr<BrowserLauncher> browser)
+    : app_(std::move(app)), browser_(std::move(browser))
 {
 }
 
@@ -115,20 +119,32 @@ void AccountSignIn::takeAnswer(const std::string& key, const AccountAnswer& answ
 void AccountSignIn::signIn()
 {
     readKey([](AccountSignIn& self, App& app, std::optional<std::string> key) {
-        if (key) return self.openPageAndPoll(app, *key);
+        if (key) return self.openPageAndPoll(*key);
         const std::string fresh = DeviceKeyStore::generate();
         app.dependencies().site->deviceKey->store(
             fresh, self.whileAlive<bool>([fresh](AccountSignIn& self, App& app, bool kept) {
-                if (kept) return self.openPageAndPoll(app, fresh);
+                if (kept) return self.openPageAndPoll(fresh);
                 tellUser(app, "sign-in stopped: the secret store did not keep the device key",
                          "Sign in: the desktop's secret store did not keep the device key.");
             }));
     });
 }
 
-void AccountSignIn::openPageAndPoll(App& app, const std::string& key)
+void AccountSignIn::openPageAndPoll(const std::string& key)
 {
-    openWebAddress(signInPage(ORIGINS[0], key), openBrowser_);
+    const auto opened = whileAlive<bool>([](AccountSignIn& self, App& app, bool opened) {
+        if (opened) return self.startPoll(app);
+        // The address holds the key: neither the log nor the alert names it.
+        log("sign-in: no browser opened the sign-in page");
+        app.dependencies().seams.desktop->alert(kNoBrowserAlert);
+    });
+    const std::string page = signInPage(ORIGINS[0], key);
+    if (!isWebAddress(page)) return opened(false);
+    browser_->open(QUrl(QString::fromStdString(page), QUrl::StrictMode), opened);
+}
+
+void AccountSignIn::startPoll(App& app)
+{
     AccountFields& fields = app.state().account;
     fields.accountPoll.cancel();
     auto count = std::make_shared<int>(0);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/desktop/AccountAnswer.h"
-#include "assistant/WebAddress.h"
+#include "platform/desktop/BrowserLauncher.h"
 #include "util/Scheduler.h"
 
 #include <chrono>
@@ -24,22 +24,23 @@ public:
     static constexpr int kMostPollChecks = 40;
     static constexpr Millis kCheckTimeout{60000};
 
-    // The sign-in page opens through `openBrowser`.
-    static std::shared_ptr<AccountSignIn> create(std::weak_ptr<App> app, BrowserOpener openBrowser);
+    // The sign-in page opens through `browser`.
+    static std::shared_ptr<AccountSignIn> create(std::weak_ptr<App> app, std::shared_ptr<BrowserLauncher> browser);
 
     // Asks the first origin whose account the device key is bound to; without a key the app counts
     // as signed out and nothing is sent.
     void checkAccount();
     // Makes and stores a device key when none is stored, opens the sign-in page with it, and checks
     // every 3 s until an account is known, at most 40 times. A key the secret store did not keep
-    // stops it with a note: the browser would bind a key that is never sent.
+    // stops it with a note: the browser would bind a key that is never sent. A page that no browser
+    // opened stops it with an alert.
     void signIn();
     // Removes the device key and signs out; when the key could not be removed, says so and stays
     // signed in.
     void signOut();
 
 private:
-    AccountSignIn(std::weak_ptr<App> app, BrowserOpener openBrowser);
+    AccountSignIn(std::weak_ptr<App> app, std::shared_ptr<BrowserLauncher> browser);
 
     // `work` with the answer, while this and the app still exist.
     template <typename Answer>
@@ -56,11 +57,12 @@ private:
     void sendCheck(App& app, const std::string& key);
     // An answer for a key that is no longer stored is dropped.
     void takeAnswer(const std::string& key, const AccountAnswer& answer);
-    void openPageAndPoll(App& app, const std::string& key);
+    void openPageAndPoll(const std::string& key);
+    void startPoll(App& app);
     void pollTick(int count, const TimerHandle& poll);
 
     std::weak_ptr<App> app_;
-    BrowserOpener openBrowser_;
+    std::shared_ptr<BrowserLauncher> browser_;
 };
 
 }  // namespace norvex

@@ -19,6 +19,14 @@ constexpr std::chrono::milliseconds kCallLastsBeforeStart{4000};
 constexpr std::chrono::milliseconds kGoneBeforeFinish{2000};
 // What the log says: the 2 s a call must stay gone and the 10 s countdown after it.
 constexpr int kFinishAfterGoneSeconds = 12;
+// The ticks come every 2 s on a coarse timer, a few ms early or late: a rule of whole ticks holds
+// from half a tick before its time, so that jitter never makes it wait for one tick more.
+constexpr std::chrono::milliseconds kTickSlack{1000};
+
+bool lastedFor(SteadyTime since, SteadyTime now, std::chrono::milliseconds rule)
+{
+    return now - since >= rule - kTickSlack;
+}
 
 std::string joined(const std::set<std::string>& ids)
 {
@@ -89,7 +97,7 @@ void CallWatch::watchAutomaticRecording(bool callSeen, SteadyTime now)
         log("the call app let go of the microphone: finishing in " + std::to_string(kFinishAfterGoneSeconds) +
             " s unless it comes back");
     }
-    if (!start.finishCountdown && now - *start.callGoneSince >= kGoneBeforeFinish) countdowns_.beginFinish();
+    if (!start.finishCountdown && lastedFor(*start.callGoneSince, now, kGoneBeforeFinish)) countdowns_.beginFinish();
 }
 
 void CallWatch::watchWhileIdle(const std::optional<DetectedCall>& call, SteadyTime now)
@@ -104,7 +112,7 @@ void CallWatch::watchWhileIdle(const std::optional<DetectedCall>& call, SteadyTi
             start.callSince = now;
             return;
         }
-        if (now - *start.callSince >= kCallLastsBeforeStart) countdowns_.beginCountdown(*call);
+        if (lastedFor(*start.callSince, now, kCallLastsBeforeStart)) countdowns_.beginCountdown(*call);
         return;
     }
     if (start.countdown) {

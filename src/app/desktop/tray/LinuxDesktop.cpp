@@ -12,6 +12,7 @@
 #include "platform/desktop/linux/PortalColorScheme.h"
 #include "platform/desktop/linux/QtAlerts.h"
 #include "platform/desktop/linux/QtStatusItem.h"
+#include "platform/desktop/linux/XdgOpenLauncher.h"
 #include "platform/pulse/linux/PulseCaptureClients.h"
 #include "platform/pulse/linux/PulseConnection.h"
 #include "util/SerialQueue.h"
@@ -47,7 +48,7 @@ public:
         if (account_) return account_.get();
         const std::shared_ptr<App> app = parts_.app();
         if (!app) return nullptr;
-        account_ = AccountSignIn::create(app, systemBrowser());
+        account_ = AccountSignIn::create(app, std::make_shared<XdgOpenLauncher>());
         return account_.get();
     }
 

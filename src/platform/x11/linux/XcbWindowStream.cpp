@@ -4,23 +4,39 @@
 
 #include <xcb/damage.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace norvex {
 
 struct XcbWindowStream::State {
-    State(const std::string& displayName, const Clock& clock, xcb_window_t window, WindowStreamHandlers handlers)
-        : connection(displayName), clock(clock), window(window), handlers(std::move(handlers))
+    State(const std::string& displayName, const Clock& clock, xcb_window_t window, Millis interval, Scheduler& queue,
+          WindowStreamHandlers handlers)
+        : connection(displayName),
+          clock(clock),
+          window(window),
+          interval(interval),
+          queue(queue),
+          handlers(std::move(handlers))
     {
     }
 
     std::optional<WindowStreamError> open();
+    void scheduleTick(Millis delay);
     void tick();
+    // Whether a picture was taken.
+    bool takeFrame();
     void readEvents();
     void end(WindowStreamError error);
 
     XcbConnection connection;
     const Clock& clock;
     const xcb_window_t window;
+    const Millis interval;
+    Scheduler& queue;
     WindowStreamHandlers handlers;
+    std::weak_ptr<State> self;
+    std::chrono::steady_clock::time_point lastFrameAt;
     xcb_damage_damage_t damage = 0;
     TimerHandle timer;
     bool ended = false;
@@ -81,21 +97,47 @@ void XcbWindowStream::State::readEvents()
     }
 }
 
+void XcbWindowStream::State::scheduleTick(Millis delay)
+{
+    timer = queue.after(delay, [weak = self] {
+        if (const auto alive = weak.lock()) alive->tick();
+    });
+}
+
 void XcbWindowStream::State::tick()
 {
     if (ended) return;
+    const bool taken = takeFrame();
+    if (ended) return;
+    // Counted from the last picture, not on a fixed schedule: after a late tick a fixed schedule
+    // would take the next picture less than an interval after it.
+    const auto now = clock.monotonicNow();
+    const auto next = taken ? lastFrameAt + interval : now + interval;
+    scheduleTick(std::max(Millis(0), std::chrono::ceil<Millis>(next - now)));
+}
+
+bool XcbWindowStream::State::takeFrame()
+{
     readEvents();
     xcb_connection_t* c = connection.current();
-    if (!c) return end(WindowStreamError::ConnectionLost);
-    if (gone) return end(WindowStreamError::WindowGone);
-    if (!changed || !shown) return;
+    if (!c) {
+        end(WindowStreamError::ConnectionLost);
+        return false;
+    }
+    if (gone) {
+        end(WindowStreamError::WindowGone);
+        return false;
+    }
+    if (!changed || !shown) return false;
     // Re-arms the notice before reading, so a change during the read is seen at the next tick.
     xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
     changed = false;
     auto image = readRedirectedWindow(c, window);
-    if (!image || !handlers.onFrame) return;
-    const auto sinceEpoch = clock.monotonicNow().time_since_epoch();
-    handlers.onFrame({std::move(*image), std::chrono::duration_cast<Millis>(sinceEpoch).count()});
+    if (!image) return false;
+    lastFrameAt = clock.monotonicNow();
+    const auto sinceEpoch = lastFrameAt.time_since_epoch();
+    if (handlers.onFrame) handlers.onFrame({std::move(*image), std::chrono::duration_cast<Millis>(sinceEpoch).count()});
+    return true;
 }
 
 void XcbWindowStream::State::end(WindowStreamError error)
@@ -108,12 +150,10 @@ void XcbWindowStream::State::end(WindowStreamError error)
 WindowStreamStart XcbWindowStream::start(const std::string& displayName, const Clock& clock, WindowId id,
                                          Millis interval, Scheduler& queue, WindowStreamHandlers handlers)
 {
-    auto state = std::make_shared<State>(displayName, clock, id, std::move(handlers));
+    auto state = std::make_shared<State>(displayName, clock, id, interval, queue, std::move(handlers));
     if (const auto error = state->open()) return {nullptr, *error};
-    std::weak_ptr<State> weak = state;
-    state->timer = queue.every(interval, interval, interval / 10, [weak] {
-        if (const auto alive = weak.lock()) alive->tick();
-    });
+    state->self = state;
+    state->scheduleTick(interval);
     return {std::make_unique<XcbWindowStream>(state), WindowStreamError::WindowGone};
 }
 

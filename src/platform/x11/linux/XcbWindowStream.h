@@ -10,7 +10,8 @@ namespace norvex {
 
 // Follows one window on a connection of its own: the window is redirected and watched by DAMAGE;
 // each tick on the owner's queue reads the connection's events and, when something was drawn
-// since the last picture and the window is shown, takes a picture. Closing the connection
+// since the last picture and the window is shown, takes a picture. A tick comes an interval after
+// the last picture (or after the last tick when it took none), so pictures are never closer. Closing the connection
 // releases the redirection and the damage record with it. Owner's queue only.
 class XcbWindowStream final : public WindowStream {
 public:

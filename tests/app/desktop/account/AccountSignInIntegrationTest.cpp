@@ -8,6 +8,7 @@
 #include "platform/net/qt/QtHttpClient.h"
 #include "site/SessionAPI.h"
 #include "support/FakeAppSeams.h"
+#include "support/FakeBrowserLauncher.h"
 #include "support/FakeLoginItem.h"
 #include "support/FakeSite.h"
 #include "support/FakeSiteSession.h"
@@ -72,10 +73,7 @@ struct AccountRig {
         deps.seams.desktop = std::make_shared<FakeAppDesktop>(seams);
         app = App::create(std::move(deps));
         app->state().recording.idleStore = idle;
-        account = AccountSignIn::create(app, [this](const QUrl& url) {
-            std::lock_guard<std::mutex> guard(mutex);
-            opened.push_back(url.toString(QUrl::FullyEncoded).toStdString());
-        });
+        account = AccountSignIn::create(app, browser);
     }
     ~AccountRig() { ORIGINS = savedOrigins; }
 
@@ -104,11 +102,7 @@ struct AccountRig {
         runEventsUntil([&] { return kept.has_value(); });
         return kept.value_or(false) ? std::optional<std::string>(key) : std::nullopt;
     }
-    std::vector<std::string> pages()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return opened;
-    }
+    std::vector<std::string> pages() const { return browser->asked; }
     const AccountFields& fields() const { return app->state().account; }
 
     std::vector<std::string> savedOrigins;
@@ -120,9 +114,8 @@ struct AccountRig {
     std::shared_ptr<SeamLog> seams = std::make_shared<SeamLog>();
     std::shared_ptr<FakeAppStore> idle = std::make_shared<FakeAppStore>(seams, "idle");
     std::shared_ptr<App> app;
+    std::shared_ptr<FakeBrowserLauncher> browser = std::make_shared<FakeBrowserLauncher>();
     std::shared_ptr<AccountSignIn> account;
-    std::mutex mutex;
-    std::vector<std::string> opened;
 };
 
 class AccountOnTheDesktop : public ::testing::Test {

@@ -2,6 +2,7 @@
 // the key the secret store did or did not keep.
 #include "app/core/AppFixture.h"
 #include "app/desktop/account/AccountSignIn.h"
+#include "support/FakeBrowserLauncher.h"
 
 #include <QUrl>
 
@@ -47,9 +48,9 @@ protected:
 
     std::shared_ptr<FakeAppStore> session = std::make_shared<FakeAppStore>(seams, "session");
     std::shared_ptr<FakeAppStore> idle = std::make_shared<FakeAppStore>(seams, "idle");
-    std::vector<std::string> opened;
-    std::shared_ptr<AccountSignIn> account =
-        AccountSignIn::create(app, [this](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
+    std::shared_ptr<FakeBrowserLauncher> browser = std::make_shared<FakeBrowserLauncher>();
+    const std::vector<std::string>& opened = browser->asked;
+    std::shared_ptr<AccountSignIn> account = AccountSignIn::create(app, browser);
 };
 
 struct AnswerCase {
@@ -204,6 +205,33 @@ TEST_F(AccountSignInTest, ThePollGivesUpAfterFortyChecksAndASecondSignInRestarts
     EXPECT_TRUE(state().account.accountPoll.isCancelled());
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened.back(), ORIGINS[0] + "/account.html#device=" + kKey);
+}
+
+TEST_F(AccountSignInTest, APageNoBrowserOpenedIsToldInAnAlertAndNotPolledFor)
+{
+    http->reply("GET", checkAddress(), 200, R"({"email":"ann@mail.example"})");
+    browser->opens = false;
+    account->signIn();
+    settle();
+    ASSERT_EQ(opened.size(), 1u);
+    const std::vector<std::string> alerts = seams->starting("desktop.alert:");
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0],
+              "desktop.alert:No web browser opened the sign-in page. Set a default browser on this "
+              "computer, then sign in again.");
+    ASSERT_TRUE(deviceKey->current());
+    EXPECT_EQ(alerts[0].find(*deviceKey->current()), std::string::npos);
+    EXPECT_NE(log.added().find("sign-in: no browser opened the sign-in page\n"), std::string::npos);
+    advance(Millis(10000));
+    EXPECT_TRUE(checks().empty()) << "nothing polls for a page that did not open";
+    EXPECT_EQ(state().account.account, std::nullopt);
+
+    browser->opens = true;
+    account->signIn();
+    settle();
+    advance(Millis(3000));
+    EXPECT_EQ(checks().size(), 1u) << "a page that opened is polled for";
+    EXPECT_EQ(seams->starting("desktop.alert:").size(), 1u);
 }
 
 TEST_F(AccountSignInTest, AKeyTheStoreDidNotKeepStopsSignInWithANote)

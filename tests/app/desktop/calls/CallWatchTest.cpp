@@ -2,6 +2,8 @@
 
 #include "util/Json.h"
 
+#include <array>
+
 using namespace norvex;
 using namespace norvex::test;
 using namespace std::chrono_literals;
@@ -72,6 +74,56 @@ TEST_P(CallDuration, AnAutomaticStartWaitsForACallOfFourSeconds)
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallDuration,
                          ::testing::Values(DurationCase{"lasting3s", 4500, false}, DurationCase{"goingOn", 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct JitterCase {
+    const char* name;
+    std::array<int, 3> offsetsMs;  // how far each of three ticks 2 s apart comes off its time
+};
+
+// The ticks come from the case instead of the app's timer.
+class Jitter : public Watch, public ::testing::WithParamInterface<JitterCase> {
+protected:
+    void SetUp() override
+    {
+        Watch::SetUp();
+        state().calls.callWatch.cancel();
+    }
+    void tick(int firstMs, size_t index)
+    {
+        advance(Millis(firstMs + 2000 * static_cast<int>(index) + GetParam().offsetsMs[index]) - time->elapsed());
+        calls->watchCalls();
+        time->runUntilIdle();
+    }
+};
+
+}  // namespace
+
+TEST_P(Jitter, TheFourAndTwoSecondRulesHoldAtTheirTickForTicksAFewMsOff)
+{
+    replyToStart(0, created());
+    callGoesOn(kZoom);
+    tick(2000, 0);
+    tick(2000, 1);
+    EXPECT_TRUE(starts().empty()) << "2 s after the call was first seen";
+    tick(2000, 2);
+    EXPECT_EQ(starts().size(), 1u) << "the tick 4 s after the call was first seen starts the recording";
+
+    advance(40000ms - time->elapsed());
+    ASSERT_TRUE(state().recording.link);
+    callEnds();
+    tick(40000, 0);
+    EXPECT_FALSE(state().start.finishCountdown);
+    tick(40000, 1);
+    EXPECT_EQ(state().start.finishCountdown, 10) << "the tick 2 s after the call was first found gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Jitter,
+                         ::testing::Values(JitterCase{"onTime", {0, 0, 0}}, JitterCase{"early", {-4, -6, -9}},
+                                           JitterCase{"lateThenEarly", {9, 0, -7}}, JitterCase{"late", {5, 12, 3}},
+                                           JitterCase{"earlyThenLate", {-8, 0, 6}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Watch, MicrophoneUsersAreLoggedWhenTheyChangeAndNothingStartsWithAutoRecordOff)
