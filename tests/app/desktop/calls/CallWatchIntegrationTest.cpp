@@ -3,6 +3,7 @@
 #include "app/core/LinuxApp.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
+#include "audio/PreRollBuffer.h"
 #include "capture/CallDetector.h"
 #include "platform/desktop/linux/FreedesktopNotifications.h"
 #include "platform/pulse/PulseTestKit.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr double kCallHz = 440;
 constexpr double kMicHz = 1037;
 constexpr size_t kFrameBytes = 3840;
+// 16-bit mono at 48 kHz, as the site gets it.
+constexpr std::int64_t kBytesPerSecond = 2 * 48000;
 
 // Screen capture as the app uses it, with the sound server asked directly for the call.
 class PulseCallCapture final : public AppCapture {
@@ -207,7 +210,9 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         const Json::Value body = Json::parse(site.held()[0].request.body).value_or(Json::Value());
         EXPECT_EQ(Json::boolean(Json::at(body, "auto")), true);
         EXPECT_EQ(Json::str(Json::at(body, "title")).rfind("Zoom call", 0), 0u);
-        wait(3s);
+        // Counted in audio held, not in time: a slow device start holds less in the same time.
+        ASSERT_TRUE(FakeSite::waitUntil(
+            [&] { return app().dependencies().preRoll->held().bytes >= 3 * kBytesPerSecond; }, 30s));
         site.release(site.held()[0].id);
         ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s));
         const auto framesSent = [&] { return audioSockets()[socketsBefore].frames.size(); };
@@ -219,7 +224,10 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[socketsBefore].open; }, 25s));
         const auto closed = std::chrono::steady_clock::now();
         EXPECT_GT(closed - ended, 9s) << "the finish countdown ran";
-        EXPECT_LT(closed - ended, 20s);
+        // Measured from the notice: how soon a busy machine sees the microphone let go is not ours.
+        const auto countdownBegan = postedTitled("Call ended").back().at;
+        EXPECT_GT(closed - countdownBegan, 9s) << "the whole finish countdown ran";
+        EXPECT_LT(closed - countdownBegan, 20s);
 
         const FakeSite::Socket socket = audioSockets()[socketsBefore];
         EXPECT_EQ(socket.closeCode, 1000);
@@ -234,7 +242,7 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         std::string live;
         for (size_t i = 0; i < socket.frames.size(); ++i)
             if (socket.frames[i].binary) (i <= lastChunk ? held : live) += socket.frames[i].data;
-        EXPECT_GT(held.size(), 2 * 48000u) << "about 3 s held while the site took its time";
+        EXPECT_GT(held.size(), size_t(2 * kBytesPerSecond)) << "the 3 s held while the site took its time";
         for (const auto& [part, audio] :
              {std::pair{"held", pcm16ToFloat(held)}, std::pair{"live", pcm16ToFloat(live)}}) {
             EXPECT_GT(loudestTone(audio, kCallHz), 0.02) << part << ": the call";
@@ -307,7 +315,8 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         EXPECT_TRUE(FakeSite::waitUntil([&] { return server->showing().count(callStart) == 0; }, 5s));
         if (attached) {
             ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[socketsBefore].open; }, 10s));
-            for (const auto& frame : audioSockets()[socketsBefore].frames)
+            const FakeSite::Socket socket = audioSockets()[socketsBefore];
+            for (const auto& frame : socket.frames)
                 EXPECT_NE(frame.data, R"({"type":"endStream"})") << "a deleted session gets no end of stream";
         } else {
             EXPECT_EQ(audioSockets().size(), socketsBefore) << "never attached";
