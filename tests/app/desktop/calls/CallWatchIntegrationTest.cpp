@@ -277,11 +277,19 @@ protected:
     uint meetingWithHeldStart()
     {
         site.hold("POST", "/api/live/start");
+        const size_t noticesBefore = postedTitled(kCallStartTitle).size();
         meetingStarts("us.zoom.xos", "");
         EXPECT_TRUE(FakeSite::waitUntil([&] { return site.held().size() == 1; }, 30s));
-        const auto posted = postedTitled("Recording the Zoom call");
-        return posted.empty() ? 0 : posted.back().id;
+        return noticePostedAfter(noticesBefore);
     }
+    // The id of the next call start notice once it is shown, which may be after the start request
+    // reached the site; 0 when none came.
+    uint noticePostedAfter(size_t noticesBefore) const
+    {
+        if (!FakeSite::waitUntil([&] { return postedTitled(kCallStartTitle).size() > noticesBefore; }, 10s)) return 0;
+        return postedTitled(kCallStartTitle).back().id;
+    }
+    static constexpr char kCallStartTitle[] = "Recording the Zoom call";
     // The start request reaches the site's handler; anything but the first is held.
     void answerHeldStart()
     {
@@ -329,11 +337,13 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         EXPECT_EQ(starts().size(), startsAfter);
         meeting.reset();
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
+        const size_t noticesBefore = postedTitled(kCallStartTitle).size();
         meetingStarts("us.zoom.xos", "");
         ASSERT_TRUE(FakeSite::waitUntil([&] { return starts().size() > startsAfter; }, 20s));
         // That one is cancelled too, before the next round: the cancel first, then the site's answer.
-        const auto posted = postedTitled("Recording the Zoom call");
-        server->invokeAction(posted.back().id, "cancel");
+        const uint nextStart = noticePostedAfter(noticesBefore);
+        ASSERT_NE(nextStart, 0u);
+        server->invokeAction(nextStart, "cancel");
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.countdown; }, 10s));
         answerHeldStart();
         ASSERT_TRUE(
