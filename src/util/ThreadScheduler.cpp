@@ -40,10 +40,12 @@ void dropWorkLeftAtExitOnce()
     qAddPostRoutine(dropWorkLeftAtExit);
 }
 
+using OpenFlag = std::shared_ptr<std::atomic<bool>>;
+
 // On the context's thread: runs `fire` there after `delay` (none when negative), unless the handle
-// is cancelled first.
-void startSingleShot(QObject* context, const TimerHandle& handle, Millis delay, Qt::TimerType type,
-                     std::function<void()> fire)
+// is cancelled or the scheduler gone first.
+void startSingleShot(QObject* context, const OpenFlag& open, const TimerHandle& handle, Millis delay,
+                     Qt::TimerType type, std::function<void()> fire)
 {
     const long long delayMs = std::max<long long>(0, delay.count());
     const long long stepMs = std::min(delayMs, kLongestTimerMs);
@@ -51,11 +53,11 @@ void startSingleShot(QObject* context, const TimerHandle& handle, Millis delay, 
     timer->setSingleShot(true);
     timer->setTimerType(type);
     QObject::connect(timer, &QTimer::timeout, timer,
-                     [timer, context, handle, type, restMs = delayMs - stepMs, fire = std::move(fire)]() mutable {
+                     [timer, context, open, handle, type, restMs = delayMs - stepMs, fire = std::move(fire)]() mutable {
                          timer->deleteLater();
-                         if (handle.isCancelled()) return;
+                         if (handle.isCancelled() || !*open) return;
                          if (restMs > 0)
-                             startSingleShot(context, handle, Millis(restMs), type, std::move(fire));
+                             startSingleShot(context, open, handle, Millis(restMs), type, std::move(fire));
                          else
                              fire();
                      });
@@ -69,22 +71,30 @@ ThreadScheduler::ThreadScheduler(QObject* context, std::string name) : context_(
     dropWorkLeftAtExitOnce();
 }
 
-ThreadScheduler::~ThreadScheduler() = default;
+ThreadScheduler::~ThreadScheduler()
+{
+    *open_ = false;
+}
 
 void ThreadScheduler::post(std::function<void()> work)
 {
     QObject* context = context_.data();
     if (!context) return;
-    QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context,
+        [open = open_, work = std::move(work)] {
+            if (*open) work();
+        },
+        Qt::QueuedConnection);
 }
 
 TimerHandle ThreadScheduler::after(Millis delay, std::function<void()> work)
 {
     TimerHandle handle = TimerHandle::make();
     QPointer<QObject> context = context_;
-    post([context, handle, delay, work = std::move(work)]() mutable {
+    post([context, open = open_, handle, delay, work = std::move(work)]() mutable {
         if (!context || handle.isCancelled()) return;
-        startSingleShot(context.data(), handle, delay, delay.count() < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer,
+        startSingleShot(context.data(), open, handle, delay, delay.count() < 1000 ? Qt::PreciseTimer : Qt::CoarseTimer,
                         std::move(work));
     });
     return handle;
@@ -95,15 +105,16 @@ TimerHandle ThreadScheduler::every(Millis interval, Millis firstDelay, Millis le
     TimerHandle handle = TimerHandle::make();
     QPointer<QObject> context = context_;
     auto shared = std::make_shared<std::function<void()>>(std::move(work));
-    post([context, handle, interval, firstDelay, leeway, shared]() {
+    post([context, open = open_, handle, interval, firstDelay, leeway, shared]() {
         if (!context || handle.isCancelled()) return;
         QObject* owner = context.data();
         startSingleShot(
-            owner, handle, firstDelay, timerTypeFor(firstDelay, leeway), [owner, handle, interval, leeway, shared] {
+            owner, open, handle, firstDelay, timerTypeFor(firstDelay, leeway),
+            [owner, open, handle, interval, leeway, shared] {
                 auto* repeating = new QTimer(owner);
                 repeating->setTimerType(timerTypeFor(interval, leeway));
-                QObject::connect(repeating, &QTimer::timeout, repeating, [repeating, handle, shared]() {
-                    if (handle.isCancelled()) {
+                QObject::connect(repeating, &QTimer::timeout, repeating, [repeating, open, handle, shared]() {
+                    if (handle.isCancelled() || !*open) {
                         repeating->stop();
                         repeating->deleteLater();
                         return;
@@ -139,6 +150,20 @@ void ThreadScheduler::sync(std::function<void()> work)
         context, [completion = std::move(completion), work = std::move(work)]() { work(); }, Qt::QueuedConnection);
     finished.wait();
 }
+
+namespace detail {
+
+void DeleteOnItsThread::operator()(QObject* context) const
+{
+    if (context->thread() == QThread::currentThread()) {
+        delete context;
+    } else {
+        // Its timers are stopped with it there; work that runs before that sees the scheduler gone.
+        context->deleteLater();
+    }
+}
+
+}  // namespace detail
 
 bool ThreadScheduler::isCurrent() const
 {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 
 namespace norvex {
@@ -15,8 +16,9 @@ namespace norvex {
 class ThreadScheduler : public Scheduler {
 public:
     // `context` must outlive this scheduler or be destroyed on its own thread; work posted after it
-    // is gone is dropped.
+    // is gone is dropped, and so is work (timers included) still waiting when this scheduler goes.
     ThreadScheduler(QObject* context, std::string name);
+    // Any thread.
     ~ThreadScheduler() override;
 
     void post(std::function<void()> work) override;
@@ -29,15 +31,23 @@ public:
 private:
     QPointer<QObject> context_;
     std::string name_;
+    // Cleared when the scheduler goes; what it posted or armed checks it on the context's thread.
+    std::shared_ptr<std::atomic<bool>> open_ = std::make_shared<std::atomic<bool>>(true);
 };
 
 namespace detail {
+// Deletes a context on its own thread: at once when called there, else through that thread's
+// event loop, since its timers may be stopped only there.
+struct DeleteOnItsThread {
+    void operator()(QObject* context) const;
+};
 struct OwnedContext {
-    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    std::unique_ptr<QObject, DeleteOnItsThread> context{new QObject};
 };
 }  // namespace detail
 
 // The Qt main thread as a scheduler. Construct on the main thread after the application object.
+// Any thread may destroy it: its last owner may be work finishing on another queue.
 class MainQueue final : private detail::OwnedContext, public ThreadScheduler {
 public:
     MainQueue() : ThreadScheduler(context.get(), "main") {}

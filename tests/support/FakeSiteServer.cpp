@@ -197,8 +197,9 @@ void FakeSiteServer::answer(QSslSocket* socket, const FakeSite::Request& request
         return;
     }
     if (reply.delay.count() > 0) {
-        // Dropped with the socket when the client gives up first.
-        QTimer::singleShot(reply.delay, socket,
+        // Dropped with the socket when the client gives up first. A precise timer: a coarse one may
+        // answer up to 5% early.
+        QTimer::singleShot(reply.delay, Qt::PreciseTimer, socket,
                            [this, socket, target = request.target, reply] { send(socket, target, reply); });
         return;
     }
@@ -367,7 +368,7 @@ void FakeSiteServer::acceptWebSocket()
         });
         if (greeting.empty()) continue;
         if (greetingDelay.count() > 0) {
-            QTimer::singleShot(greetingDelay, socket,
+            QTimer::singleShot(greetingDelay, Qt::PreciseTimer, socket,
                                [socket, greeting] { socket->sendTextMessage(QString::fromStdString(greeting)); });
         } else {
             socket->sendTextMessage(QString::fromStdString(greeting));

@@ -5,6 +5,7 @@
 #include <QDBusArgument>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <chrono>
@@ -122,8 +123,18 @@ void FakeStatusNotifierWatcher::registerItem(const QString& serviceOrPath, const
     } else {
         item = {serviceOrPath, "/StatusNotifierItem"};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    item_ = item;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        item_ = item;
+    }
+    // As a desktop's watcher does, it forgets an item whose owner leaves the bus, so a test never
+    // clicks the item of one that ended before it.
+    auto* owner = new QDBusServiceWatcher(item.service, bus_, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, [this, owner](const QString& service) {
+        owner->deleteLater();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (item_ && item_->service == service) item_.reset();
+    });
 }
 
 QStringList FakeStatusNotifierWatcher::items() const

@@ -40,7 +40,8 @@ public:
     explicit FakeStatusNotifierWatcher(QDBusConnection bus);
     bool publish();
 
-    // The item registered last, once one has registered within `limitMs`.
+    // The item registered last while its owner is on the bus, once one has registered within
+    // `limitMs`.
     std::optional<Item> waitForItem(int limitMs = 20000) const;
 
     // The item's tooltip title, and its largest icon picture.

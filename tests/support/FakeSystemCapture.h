@@ -2,6 +2,7 @@
 
 #include "platform/pulse/SystemCapture.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     int bufferFrames = 0;
     AudioFormat attachedFormat;
     bool stopped = false;
+    // Runs as a stop begins: a real device takes a round trip to the sound server to stop, and the
+    // rest of the recorder goes on meanwhile.
+    std::function<void()> whileStopping;
 
     int createTap(std::optional<int> excluded) override
     {
@@ -57,6 +61,7 @@ public:
     int startCapture() override { return step("startCapture"); }
     void stop() override
     {
+        if (whileStopping) whileStopping();
         stopped = true;
         steps.push_back("stop");
         onBuffer_ = nullptr;

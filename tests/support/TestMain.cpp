@@ -1,7 +1,8 @@
-// Shared main of every test program: a Qt application object, a private home folder, and the
-// process constants, as the program's own entry point sets them. The desktop variant also starts
-// a session bus of its own and the fake desktop on it before the application object exists, and
-// uses the X server when there is one.
+// Shared main of every test program: a Qt application object, a private home folder that goes
+// with the program (as do the processes it starts), and the process constants, as the program's
+// own entry point sets them. The desktop variant also starts a session bus of its own and the fake
+// desktop on it before the application object exists, and uses the X server when there is one.
+#include "support/LeftoverCleaner.h"
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 
@@ -29,6 +30,7 @@ using TestApplication = QCoreApplication;
 int main(int argc, char** argv)
 {
     const std::string& home = norvex::test::testHome();
+    norvex::test::startLeftoverCleaner(home);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);

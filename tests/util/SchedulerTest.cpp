@@ -1,4 +1,5 @@
 #include "support/ManualScheduler.h"
+#include "support/TestEnvironment.h"
 #include "util/SerialQueue.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,33 @@ TEST(SerialQueue, LastOwnerLettingGoFromTheQueuesOwnWorkEndsIt)
     EXPECT_TRUE(watch.expired());
     // The thread object is freed on this thread once its loop has ended.
     QCoreApplication::processEvents();
+}
+
+TEST(MainQueue, LastOwnerLettingGoOnAnotherThreadDropsItsWorkAndTimersOnTheMainThread)
+{
+    // Qt complains (and may crash) when a timer is stopped from a thread that does not own it.
+    static std::atomic<int> complaints{0};
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+            if (type != QtDebugMsg && type != QtInfoMsg) ++complaints;
+        });
+    auto queue = std::make_shared<MainQueue>();
+    int runs = 0;
+    queue->after(10ms, [&] { ++runs; });
+    queue->every(10ms, 10ms, 0ms, [&] { ++runs; });
+    QCoreApplication::processEvents();  // arms their timers
+    queue->post([&] { ++runs; });
+    std::thread([owner = std::move(queue)]() mutable { owner.reset(); }).join();
+
+    // A later timer on this thread: the dropped ones would have run before it.
+    MainQueue other;
+    bool later = false;
+    other.after(100ms, [&] { later = true; });
+    const bool ran = norvex::test::runEventsUntil([&] { return later; });
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(complaints.load(), 0);
 }
 
 TEST(ManualScheduler, VirtualTimeOrdersWorkAcrossQueues)

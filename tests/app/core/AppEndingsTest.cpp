@@ -53,6 +53,9 @@ TEST_F(AppEndings, StopSendsEverythingHeldBeforeTheEndOfTheStreamThenCloses)
         std::int64_t sent = static_cast<std::int64_t>(binaryBytes(record)) + preRoll->held().bytes;
         return sent / 3840;
     }();
+    // The devices take a while to stop, and the mixer makes frames meanwhile: those come before the
+    // end of the stream too, never after it.
+    taps.back()->whileStopping = [this] { advance(200ms); };
     app->stop();
     time->runUntilIdle();
     EXPECT_TRUE(endStreamIsLast(record)) << "nothing follows the end of the stream";

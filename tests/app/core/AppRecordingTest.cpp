@@ -111,6 +111,15 @@ protected:
             if (!frame.binary) found.push_back(frame.data);
         return found;
     }
+    // The texts after the pre-roll's announcement, which comes first whenever audio was held until
+    // the site was ready, as it is when capture starts before the ready arrives.
+    std::vector<std::string> textsAfterAnnouncement(size_t index = 0) const
+    {
+        std::vector<std::string> found = texts(index);
+        if (!found.empty() && Json::str(Json::at(Json::parse(found[0]).value_or(Json::Value()), "type")) == "preroll")
+            found.erase(found.begin());
+        return found;
+    }
     // Plays both sides: the call's tone from another process, and microphone bursts marked as this
     // process's own sound, so that the call audio leaves them out as it leaves out our playback.
     void playBothSides(double seconds)
@@ -285,11 +294,11 @@ TEST_F(AppRecording, PauseAndResumeFromTheMenuAndThePageThenStop)
         return count;
     };
     app().pause(false);
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return texts().size() == 1; }));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return textsAfterAnnouncement().size() == 1; }));
     const auto pausedAt = audio().frames.back().arrival;
     ASSERT_TRUE(FakeSite::waitUntil([&] { return std::chrono::steady_clock::now() > pausedAt + 1s; }));
     app().resume(false);
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return texts().size() == 2; }));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return textsAfterAnnouncement().size() == 2; }));
     const auto resumedAt = std::chrono::steady_clock::now();
     EXPECT_EQ(framesAfter(pausedAt, resumedAt), 0u) << "nothing is sent while paused";
     const size_t before = binaryCount();
@@ -308,7 +317,7 @@ TEST_F(AppRecording, PauseAndResumeFromTheMenuAndThePageThenStop)
     app().stop();
     ASSERT_TRUE(FakeSite::waitUntil([&] { return !audio().open; }, 10s));
     const FakeSite::Socket socket = audio();
-    EXPECT_EQ(texts(),
+    EXPECT_EQ(textsAfterAnnouncement(),
               (std::vector<std::string>{R"({"type":"pause"})", R"({"type":"resume"})", R"({"type":"endStream"})"}))
         << "the page's own pause and resume are not sent back";
     EXPECT_FALSE(socket.frames.back().binary) << "no frame after the end of the stream";

@@ -205,12 +205,13 @@ bool startAsOrdinaryUser(const std::string& path, const std::string& stateFolder
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A private folder under /tmp that the ordinary user of startAsOrdinaryUser() can reach.
+// A private folder under /tmp that the ordinary user of startAsOrdinaryUser() can reach: not under
+// TMPDIR, which lies in the program's own home folder that only its user may enter.
 struct SharedFolder {
     fs::path root;
     SharedFolder()
     {
-        std::string pattern = (fs::temp_directory_path() / "norvex-defaults-XXXXXX").string();
+        std::string pattern = "/tmp/norvex-defaults-XXXXXX";
         root = mkdtemp(pattern.data());
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }

@@ -3,6 +3,7 @@
 #include "app/core/LinuxApp.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
+#include "audio/PreRollBuffer.h"
 #include "capture/CallDetector.h"
 #include "platform/desktop/linux/FreedesktopNotifications.h"
 #include "platform/pulse/PulseTestKit.h"
@@ -37,6 +38,8 @@ namespace {
 constexpr double kCallHz = 440;
 constexpr double kMicHz = 1037;
 constexpr size_t kFrameBytes = 3840;
+// 16-bit mono at 48 kHz, as the site gets it.
+constexpr std::int64_t kBytesPerSecond = 2 * 48000;
 
 // Screen capture as the app uses it, with the sound server asked directly for the call.
 class PulseCallCapture final : public AppCapture {
@@ -212,7 +215,9 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         const Json::Value body = Json::parse(site.held()[0].request.body).value_or(Json::Value());
         EXPECT_EQ(Json::boolean(Json::at(body, "auto")), true);
         EXPECT_EQ(Json::str(Json::at(body, "title")).rfind("Zoom call", 0), 0u);
-        wait(3s);
+        // Counted in audio held, not in time: a slow device start holds less in the same time.
+        ASSERT_TRUE(FakeSite::waitUntil(
+            [&] { return app().dependencies().preRoll->held().bytes >= 3 * kBytesPerSecond; }, 30s));
         site.release(site.held()[0].id);
         ASSERT_TRUE(FakeSite::waitUntil([&] { return audioSockets().size() > socketsBefore; }, 10s));
         const auto framesSent = [&] { return audioSockets()[socketsBefore].frames.size(); };
@@ -224,7 +229,10 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[socketsBefore].open; }, 25s));
         const auto closed = std::chrono::steady_clock::now();
         EXPECT_GT(closed - ended, 9s) << "the finish countdown ran";
-        EXPECT_LT(closed - ended, 20s);
+        // Measured from the notice: how soon a busy machine sees the microphone let go is not ours.
+        const auto countdownBegan = postedTitled("Call ended").back().at;
+        EXPECT_GT(closed - countdownBegan, 9s) << "the whole finish countdown ran";
+        EXPECT_LT(closed - countdownBegan, 20s);
 
         const FakeSite::Socket socket = audioSockets()[socketsBefore];
         EXPECT_EQ(socket.closeCode, 1000);
@@ -239,7 +247,7 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         std::string live;
         for (size_t i = 0; i < socket.frames.size(); ++i)
             if (socket.frames[i].binary) (i <= lastChunk ? held : live) += socket.frames[i].data;
-        EXPECT_GT(held.size(), 2 * 48000u) << "about 3 s held while the site took its time";
+        EXPECT_GT(held.size(), size_t(2 * kBytesPerSecond)) << "the 3 s held while the site took its time";
         for (const auto& [part, audio] :
              {std::pair{"held", pcm16ToFloat(held)}, std::pair{"live", pcm16ToFloat(live)}}) {
             EXPECT_GT(loudestTone(audio, kCallHz), 0.02) << part << ": the call";
@@ -301,11 +309,19 @@ protected:
     uint meetingWithHeldStart()
     {
         site.hold("POST", "/api/live/start");
+        const size_t noticesBefore = postedTitled(kCallStartTitle).size();
         meetingStarts("us.zoom.xos", "");
         EXPECT_TRUE(FakeSite::waitUntil([&] { return site.held().size() == 1; }, 30s));
-        const auto posted = postedTitled("Recording the Zoom call");
-        return posted.empty() ? 0 : posted.back().id;
+        return noticePostedAfter(noticesBefore);
     }
+    // The id of the next call start notice once it is shown, which may be after the start request
+    // reached the site; 0 when none came.
+    uint noticePostedAfter(size_t noticesBefore) const
+    {
+        if (!FakeSite::waitUntil([&] { return postedTitled(kCallStartTitle).size() > noticesBefore; }, 10s)) return 0;
+        return postedTitled(kCallStartTitle).back().id;
+    }
+    static constexpr char kCallStartTitle[] = "Recording the Zoom call";
     // The start request reaches the site's handler; anything but the first is held.
     void answerHeldStart()
     {
@@ -340,7 +356,8 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         EXPECT_TRUE(FakeSite::waitUntil([&] { return server->showing().count(callStart) == 0; }, 5s));
         if (attached) {
             ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[socketsBefore].open; }, 10s));
-            for (const auto& frame : audioSockets()[socketsBefore].frames)
+            const FakeSite::Socket socket = audioSockets()[socketsBefore];
+            for (const auto& frame : socket.frames)
                 EXPECT_NE(frame.data, R"({"type":"endStream"})") << "a deleted session gets no end of stream";
         } else {
             EXPECT_EQ(audioSockets().size(), socketsBefore) << "never attached";
@@ -354,11 +371,13 @@ TEST_F(CallWatchCancel, TheNotificationsCancelDeletesTheSessionAndOnlyANewCallSt
         EXPECT_EQ(ownerSpeech().size(), speechBefore) << "nothing more of the deleted session goes out";
         meeting.reset();
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.skipped; }, 10s));
+        const size_t noticesBefore = postedTitled(kCallStartTitle).size();
         meetingStarts("us.zoom.xos", "");
         ASSERT_TRUE(FakeSite::waitUntil([&] { return starts().size() > startsAfter; }, 20s));
         // That one is cancelled too, before the next round: the cancel first, then the site's answer.
-        const auto posted = postedTitled("Recording the Zoom call");
-        server->invokeAction(posted.back().id, "cancel");
+        const uint nextStart = noticePostedAfter(noticesBefore);
+        ASSERT_NE(nextStart, 0u);
+        server->invokeAction(nextStart, "cancel");
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !app().state().start.countdown; }, 10s));
         answerHeldStart();
         ASSERT_TRUE(
