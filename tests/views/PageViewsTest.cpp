@@ -107,6 +107,39 @@ TEST(TranscriptView, ANewTurnAddsOneRowAndKeepsTheRest)
     EXPECT_GT(view.list()->visualRect(partial).height(), before + 30);
 }
 
+TEST(TurnListModel, ComparingOnlyTouchedTurnsGivesTheRowsOfAFullCompare)
+{
+    auto row = [](std::int64_t id, const std::string& text) {
+        return TurnRow{id, "Speaker A", id * 1000, text, false, id < 0};
+    };
+    // Translations follow the row's text, so a touched turn takes a new one.
+    const TurnListModel::TranslationOf translation = [](const TurnRow& turn) -> std::optional<std::string> {
+        return "~" + turn.text;
+    };
+    const struct {
+        const char* label;
+        std::vector<TurnRow> before;
+        std::vector<TurnRow> after;
+        std::vector<std::int64_t> touched;
+    } cases[] = {
+        {"a new turn", {row(1, "a"), row(2, "b")}, {row(1, "a"), row(2, "b"), row(3, "c")}, {3}},
+        {"a corrected turn", {row(1, "a"), row(2, "b"), row(3, "c")}, {row(1, "a"), row(2, "B"), row(3, "c")}, {2}},
+        {"a late turn between", {row(1, "a"), row(3, "c")}, {row(1, "a"), row(2, "b"), row(3, "c")}, {2}},
+        {"a partial line grows", {row(1, "a"), row(-1, "Fi")}, {row(1, "a"), row(-1, "Five")}, {}},
+        {"a partial line turns final", {row(1, "a"), row(-1, "Fi")}, {row(1, "a"), row(2, "Five")}, {2}},
+        {"a new turn after a partial", {row(1, "a"), row(-1, "x")}, {row(1, "a"), row(2, "b"), row(-1, "xy")}, {2}},
+    };
+    for (const auto& step : cases) {
+        TurnListModel touchedOnly;
+        touchedOnly.setContent(false, step.before, translation);
+        touchedOnly.setContent(false, step.after, translation, &step.touched);
+        TurnListModel whole;
+        whole.setContent(false, step.after, translation);
+        EXPECT_EQ(touchedOnly.lines(), whole.lines()) << step.label;
+        EXPECT_EQ(touchedOnly.rowCount(), whole.rowCount()) << step.label;
+    }
+}
+
 TEST(TranscriptView, FollowsStopsAndComesBackWithLatest)
 {
     TranscriptFixture f;

@@ -134,13 +134,30 @@ void AgentsView::buildMore()
         if (auto store = weak.lock()) store->onOpenDisplay(id);
     };
     auto openLink = [browser = context_.browser](const std::string& url) { openWebAddress(url, browser); };
+    // Showing a card lays its list out at once, in the list's old height, squeezing every card;
+    // the scroll area then stretches them back. So the new cards are shown with the layout off and
+    // the list takes its new height before the layout runs once, placing only the new cards.
+    std::vector<QWidget*> made;
     cards_.reconcile(
         shown,
         [&](const CardInput& input) {
             auto* card = new CardView(input.card, input.window, input.unread, openWindow, openLink);
-            return new CachedHeight(card, list_->parentWidget());
+            made.push_back(new CachedHeight(card, list_->parentWidget()));
+            return made.back();
         },
         list_, 1);
+    // A list not on screen gets its width when shown; until then the cards wait, hidden, to be laid out.
+    if (list_->parentWidget()->isVisible()) {
+        // At the width the list will give them, so that no card is first laid out at a default size.
+        const QMargins margins = list_->contentsMargins();
+        const int width = list_->parentWidget()->width() - margins.left() - margins.right();
+        for (QWidget* widget : made) widget->resize(width, widget->heightForWidth(width));
+    }
+    // A disabled layout would miss its cards being deleted, so it is off only while they are shown.
+    list_->setEnabled(false);
+    for (QWidget* widget : made) widget->show();
+    list_->setEnabled(true);
+    if (list_->parentWidget()->isVisible()) growToFit();
     batch_.cancel();
     if (count < wanted_.size()) {
         // The rest between events, a batch at a time.
@@ -151,6 +168,13 @@ void AgentsView::buildMore()
             self->buildMore();
         });
     }
+}
+
+void AgentsView::growToFit()
+{
+    QWidget* content = list_->parentWidget();
+    const int needed = content->heightForWidth(content->width());
+    if (needed > content->height()) content->resize(content->width(), needed);
 }
 
 }  // namespace norvex

@@ -57,6 +57,7 @@ private:
     void renderHeader();
     void renderCards();
     void buildMore();
+    void growToFit();
 
     std::shared_ptr<SessionStore> store_;
     ViewContext context_;

@@ -108,9 +108,9 @@ TranscriptView::TranscriptView(std::shared_ptr<SessionStore> store, const ViewCo
     QScrollBar* bar = list_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { scrolled(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { scrolled(); });
-    connect(store_.get(), &SessionStore::turnsChanged, this, [this] { renderLines(); });
-    connect(store_.get(), &SessionStore::translationChanged, this, [this] { renderLines(); });
-    renderLines();
+    connect(store_.get(), &SessionStore::turnsChanged, this, [this] { renderLines(false); });
+    connect(store_.get(), &SessionStore::translationChanged, this, [this] { renderLines(true); });
+    renderLines(true);
 }
 
 void TranscriptView::showEvent(QShowEvent* event)
@@ -130,15 +130,37 @@ TranscriptView::~TranscriptView()
     refineTimer_.cancel();
 }
 
-void TranscriptView::renderLines()
+std::optional<std::vector<std::int64_t>> TranscriptView::turnsChangedSinceRender()
 {
+    // The live model stamps each final turn's last change with its rising revision, and the store's
+    // rows are brought up to that revision before it says they changed.
+    const SessionModel& live = store_->model();
+    std::optional<std::vector<std::int64_t>> touched;
+    if (rendered_) {
+        touched.emplace();
+        for (auto change = live.turnChanges.upper_bound(renderedRevision_); change != live.turnChanges.end(); ++change)
+            touched->push_back(change->second);
+        std::sort(touched->begin(), touched->end());
+    }
+    rendered_ = true;
+    renderedRevision_ = live.revision;
+    return touched;
+}
+
+void TranscriptView::renderLines(bool compareAll)
+{
+    std::optional<std::vector<std::int64_t>> touched = turnsChangedSinceRender();
+    if (compareAll) touched.reset();
     const std::string lang = Translation::effective(store_->translateChoice(), store_->translateDefault());
     const Translations& translations = store_->translations();
     const bool menu = !store_->translateOptions().empty();
-    model_.setContent(menu, store_->turns(), [&](const TurnRow& row) -> std::optional<std::string> {
-        if (translations.empty()) return std::nullopt;
-        return Translation::shown(row, lang, translations);
-    });
+    model_.setContent(
+        menu, store_->turns(),
+        [&](const TurnRow& row) -> std::optional<std::string> {
+            if (translations.empty()) return std::nullopt;
+            return Translation::shown(row, lang, translations);
+        },
+        touched ? &*touched : nullptr);
 
     // The leading rows carry widgets of their own, made when their row appears.
     if (menu && !translateBar_) {

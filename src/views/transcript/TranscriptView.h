@@ -9,7 +9,10 @@
 #include <QListView>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QPropertyAnimation;
 
@@ -59,7 +62,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void renderLines();
+    // With `compareAll` every kept line is compared, as after new translations; otherwise only the
+    // turns the live model changed since the last render.
+    void renderLines(bool compareAll);
+    std::optional<std::vector<std::int64_t>> turnsChangedSinceRender();
     void scrolled();
     void showLatest();
     void glideToEnd();
@@ -81,6 +87,8 @@ private:
     FollowState follow_;
     bool adjusting_ = false;  // a scroll of our own, not the person's
     bool shownOnce_ = false;
+    bool rendered_ = false;
+    std::uint64_t renderedRevision_ = 0;
     int laidOutWidth_ = 0;
     int refineFrom_ = 0;
     TimerHandle refineTimer_;

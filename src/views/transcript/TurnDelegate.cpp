@@ -86,12 +86,20 @@ int TurnDelegate::layOut(QTextLayout& layout, int width)
 
 bool TurnDelegate::hasExactHeight(const TurnListModel::Line& line, int width) const
 {
+    if (line.measuredWidth == width) return true;
     return heights_->find(line.row.id, line.row.text, line.translation, width).has_value();
 }
 
 int TurnDelegate::exactHeight(const TurnListModel::Line& line, int width) const
 {
-    if (auto known = heights_->find(line.row.id, line.row.text, line.translation, width)) return *known;
+    // Every row is asked again whenever the list lays out; the line's own note answers without
+    // comparing its text.
+    if (line.measuredWidth == width) return line.measuredHeight;
+    if (auto known = heights_->find(line.row.id, line.row.text, line.translation, width)) {
+        line.measuredWidth = width;
+        line.measuredHeight = *known;
+        return *known;
+    }
     const Fonts& f = fonts();
     const bool typed = line.row.typed;
     const int inner = textWidth(width, typed);
@@ -104,6 +112,8 @@ int TurnDelegate::exactHeight(const TurnListModel::Line& line, int width) const
     if (typed) height += 2 * kTypedPadding;
     height += kGap;
     heights_->store(line.row.id, line.row.text, line.translation, width, height);
+    line.measuredWidth = width;
+    line.measuredHeight = height;
     return height;
 }
 

@@ -2,13 +2,16 @@
 
 #include "site/ElapsedClock.h"
 
+#include <algorithm>
+
 namespace norvex {
 
-void TurnListModel::setContent(bool menu, const std::vector<TurnRow>& rows, const TranslationOf& translation)
+void TurnListModel::setContent(bool menu, const std::vector<TurnRow>& rows, const TranslationOf& translation,
+                               const std::vector<std::int64_t>* touched)
 {
     changes_ = {};
     setMenu(menu);
-    setLines(rows, translation);
+    setLines(rows, translation, touched);
 }
 
 void TurnListModel::setMenu(bool menu)
@@ -25,7 +28,8 @@ void TurnListModel::setMenu(bool menu)
     }
 }
 
-void TurnListModel::setLines(const std::vector<TurnRow>& rows, const TranslationOf& translation)
+void TurnListModel::setLines(const std::vector<TurnRow>& rows, const TranslationOf& translation,
+                             const std::vector<std::int64_t>* touched)
 {
     // The placeholder stands where the lines start, while there are none.
     const int base = menu_ ? 1 : 0;
@@ -49,6 +53,9 @@ void TurnListModel::setLines(const std::vector<TurnRow>& rows, const Translation
     std::vector<std::pair<size_t, Line>> changed;
     auto compare = [&](size_t oldIndex, size_t newIndex) {
         const Line& shown = lines_[oldIndex];
+        // Partial lines are not counted among the turns the caller tracks.
+        if (touched && !shown.row.partial && !std::binary_search(touched->begin(), touched->end(), shown.row.id))
+            return;
         std::optional<std::string> translated = translation(rows[newIndex]);
         if (shown.row == rows[newIndex] && shown.translation == translated) return;
         changed.emplace_back(newIndex, Line{rows[newIndex], std::move(translated)});

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,7 +22,11 @@ public:
     struct Line {
         TurnRow row;
         std::optional<std::string> translation;
-        bool operator==(const Line&) const = default;
+        // The row's height at one width, once worked out. A line whose content changes is replaced
+        // by a new Line, so what is kept here never outlives the text it was measured for.
+        mutable int measuredWidth = -1;
+        mutable int measuredHeight = 0;
+        bool operator==(const Line& other) const { return row == other.row && translation == other.translation; }
     };
 
     // Counts of what the last setContent() did, for those who watch its cost.
@@ -36,8 +41,11 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Compares in place: only rows that differ are copied in.
-    void setContent(bool menu, const std::vector<TurnRow>& rows, const TranslationOf& translation);
+    // Compares in place: only rows that differ are copied in. With `touched` (sorted turn ids), a
+    // kept final line is compared only when its id is listed: the caller knows the others are as
+    // shown, so a new turn costs the same however long the transcript is.
+    void setContent(bool menu, const std::vector<TurnRow>& rows, const TranslationOf& translation,
+                    const std::vector<std::int64_t>* touched = nullptr);
 
     Kind kind(int row) const;
     // The line of a row; nothing for the menu and the placeholder.
@@ -53,7 +61,8 @@ public:
 private:
     int leading() const { return (menu_ ? 1 : 0) + (placeholder_ ? 1 : 0); }
     void setMenu(bool menu);
-    void setLines(const std::vector<TurnRow>& rows, const TranslationOf& translation);
+    void setLines(const std::vector<TurnRow>& rows, const TranslationOf& translation,
+                  const std::vector<std::int64_t>* touched);
 
     bool menu_ = false;
     bool placeholder_ = true;  // while there are no lines
