@@ -84,12 +84,13 @@ int argument(int argc, char** argv, int index, int fallback)
     return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
 }
 
-// The fake site program, reporting when each audio socket first carries audio.
+// The fake site program, reporting when each audio socket first carries audio. It answers the start
+// at once: the figure is the recorder's.
 class SiteProcess {
 public:
     bool start()
     {
-        process_.start(QStringLiteral(NORVEX_FAKE_SITE_PROGRAM), {"--report-audio"});
+        process_.start(QStringLiteral(NORVEX_FAKE_SITE_PROGRAM), {"--report-audio", "--no-start-delay"});
         const QRegularExpression origin("origin:\\s+(\\S+)");
         const QRegularExpression certificates("SSL_CERT_FILE=(\\S+)");
         return runUntil(
