@@ -3,8 +3,9 @@
 //   start to the first audio frame at the site, over STARTS manual starts (goal: p50 under 0.5 s,
 //   p95 under 1 s);
 //   the process's CPU over STEADY seconds of a recording with sound on both sides (goal: under 3 %
-//   of one core);
-//   resident memory after 1 minute of that recording and after MINUTES (goal: within 5 MB).
+//   of one core), and each thread's share of it;
+//   resident memory at every minute of that recording, and its growth from the first minute to
+//   MINUTES (goal: within 5 MB).
 //   norvex_app_bench [STARTS [STEADY [MINUTES]]]   (20, 60 and 60 by default)
 // Needs a PulseAudio server; with the test services' "mic_feed" sink the microphone hears a tone too.
 #include "app/core/LinuxApp.h"

@@ -10,9 +10,13 @@
 
 namespace norvex {
 
-QtHttpClient::QtHttpClient() : queue_(std::make_unique<SerialQueue>("norvex.http"))
+QtHttpClient::QtHttpClient(int handshakesPerConnectionCache)
+    : queue_(std::make_unique<SerialQueue>("norvex.http")), handshakesPerConnectionCache_(handshakesPerConnectionCache)
 {
-    queue_->sync([this] { manager_ = new QNetworkAccessManager(queue_->context()); });
+    queue_->sync([this] {
+        manager_ = new QNetworkAccessManager(queue_->context());
+        QObject::connect(manager_, &QNetworkAccessManager::encrypted, manager_, [this] { ++handshakes_; });
+    });
 }
 
 QtHttpClient::~QtHttpClient()
@@ -45,8 +49,10 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
         QNetworkReply* reply = manager_->sendCustomRequest(qtRequest, QByteArray::fromStdString(request.method), body);
         if (body) body->setParent(reply);
         qtnet::armIdleTimeout(reply, request.timeout.count());
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)]() {
+        ++underWay_;
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done = std::move(done)]() {
             reply->deleteLater();
+            answered();
             // The status comes first: Qt flags every 4xx and 5xx as an error, and those are answers.
             const int status = qtnet::statusOf(*reply);
             if (reply->error() == QNetworkReply::NoError || (status > 0 && qtnet::errorIsHttpLevel(reply->error()))) {
@@ -55,6 +61,18 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
             }
             done(qtnet::transportErrorOf(*reply));
         });
+    });
+}
+
+void QtHttpClient::answered()
+{
+    --underWay_;
+    // Once the reply's signal is over, and only while nothing is under way: letting the
+    // connections go ends their requests.
+    queue_->post([this] {
+        if (underWay_ > 0 || handshakes_ < handshakesPerConnectionCache_) return;
+        handshakes_ = 0;
+        manager_->clearConnectionCache();
     });
 }
 
