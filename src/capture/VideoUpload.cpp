@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kNotSignedIn[] = "video: not sent, this Mac is not signed in; kept in Unsent";
+const char kNotSignedIn[] = "video: not sent, this computer is not signed in; kept in Unsent";
 const char kKeptForNextLaunch[] = "; kept in Unsent, tried again when the app next opens";
 
 // The upload address, only for a site the key may go to and a token that cannot leave its path.

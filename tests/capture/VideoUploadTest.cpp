@@ -181,7 +181,7 @@ TEST_F(UploadFixture, NoKeyOrNoKnownSiteSendsNothing)
     const std::string added = log.added();
     size_t lines = 0;
     for (size_t at = 0;
-         (at = added.find("video: not sent, this Mac is not signed in; kept in Unsent\n", at)) != std::string::npos;
+         (at = added.find("video: not sent, this computer is not signed in; kept in Unsent\n", at)) != std::string::npos;
          ++at)
         ++lines;
     EXPECT_EQ(lines, 3u);
