@@ -3,8 +3,9 @@
 //   start to the first audio frame at the site, over STARTS manual starts (goal: p50 under 0.5 s,
 //   p95 under 1 s);
 //   the process's CPU over STEADY seconds of a recording with sound on both sides (goal: under 3 %
-//   of one core);
-//   resident memory after 1 minute of that recording and after MINUTES (goal: within 5 MB).
+//   of one core), and each thread's share of it;
+//   resident memory at every minute of that recording, and its growth from the first minute to
+//   MINUTES (goal: within 5 MB).
 //   norvex_app_bench [STARTS [STEADY [MINUTES]]]   (20, 60 and 60 by default)
 // Needs a PulseAudio server; with the test services' "mic_feed" sink the microphone hears a tone too.
 #include "app/core/LinuxApp.h"
@@ -32,9 +33,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,28 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// CPU seconds of each thread of this process, by thread name (threads of one name added up).
+std::map<std::string, double> threadCpuSeconds()
+{
+    std::map<std::string, double> seconds;
+    const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t open = text.find('(');
+        const size_t close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        // utime and stime are the 12th and 13th fields after the name.
+        for (int i = 1; i <= 13 && fields >> field; ++i)
+            if (i >= 12) ticks += std::atof(field.c_str());
+        seconds[text.substr(open + 1, close - open - 1)] += ticks / ticksPerSecond;
+    }
+    return seconds;
+}
+
 double residentMegabytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -84,12 +109,13 @@ int argument(int argc, char** argv, int index, int fallback)
     return argc > index ? std::max(1, std::atoi(argv[index])) : fallback;
 }
 
-// The fake site program, reporting when each audio socket first carries audio.
+// The fake site program, reporting when each audio socket first carries audio. It answers the start
+// at once: the figure is the recorder's.
 class SiteProcess {
 public:
     bool start()
     {
-        process_.start(QStringLiteral(NORVEX_FAKE_SITE_PROGRAM), {"--report-audio"});
+        process_.start(QStringLiteral(NORVEX_FAKE_SITE_PROGRAM), {"--report-audio", "--no-start-delay"});
         const QRegularExpression origin("origin:\\s+(\\S+)");
         const QRegularExpression certificates("SSL_CERT_FILE=(\\S+)");
         return runUntil(
@@ -252,18 +278,29 @@ int main(int argc, char** argv)
     runFor(5000);
     const auto wallStart = Steady::now();
     const double cpuStart = cpuSeconds();
+    const auto threadsStart = threadCpuSeconds();
     runFor(steadySeconds * 1000);
     const double wall = std::chrono::duration<double>(Steady::now() - wallStart).count();
     std::printf("steady_cpu_percent_of_one_core %.2f\n", 100.0 * (cpuSeconds() - cpuStart) / wall);
+    for (const auto& [name, seconds] : threadCpuSeconds()) {
+        const auto before = threadsStart.find(name);
+        const double used = seconds - (before == threadsStart.end() ? 0.0 : before->second);
+        if (used > 0) std::printf("steady_cpu_percent_thread %s %.2f\n", name.c_str(), 100.0 * used / wall);
+    }
     std::fflush(stdout);
 
-    // Resident memory after one minute of recording and after the last.
+    // Resident memory after one minute of recording and after the last, and at every minute between
+    // so that a run cut short still tells the slope.
     const auto recordingSince = wallStart - std::chrono::seconds(5);
-    runUntil([&] { return Steady::now() > recordingSince + std::chrono::minutes(1); }, 120000);
-    const double firstMinuteMb = residentMegabytes();
-    runUntil([&] { return Steady::now() > recordingSince + std::chrono::minutes(memoryMinutes); },
-             (memoryMinutes + 1) * 60000);
-    const double lastMb = residentMegabytes();
+    double firstMinuteMb = 0;
+    double lastMb = 0;
+    for (int minute = 1; minute <= std::max(1, memoryMinutes); ++minute) {
+        runUntil([&] { return Steady::now() > recordingSince + std::chrono::minutes(minute); }, 120000);
+        lastMb = residentMegabytes();
+        if (minute == 1) firstMinuteMb = lastMb;
+        std::printf("rss_minute %d %.1f\n", minute, lastMb);
+        std::fflush(stdout);
+    }
     std::printf("rss_after_1_min_mb %.1f\n", firstMinuteMb);
     std::printf("rss_after_%d_min_mb %.1f\n", memoryMinutes, lastMb);
     std::printf("rss_growth_mb %.1f\n", lastMb - firstMinuteMb);

@@ -99,18 +99,24 @@ int main(int argc, char** argv)
     QTimer sample;
     QObject::connect(&sample, &QTimer::timeout, [&] { peak = std::max(peak, residentKib()); });
     sample.start(20);
-    // The upload is over when the fake site has answered, which the log records.
-    const auto logged = [&] {
+    // The upload is over when the fake site has answered, which the log records; a try that never
+    // went out (no key) is logged too, and ends the run instead of leaving it waiting.
+    const auto logged = [&](const char* line) {
         std::ifstream log(logBefore);
         std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        return text.find("video: upload failed (") != std::string::npos;
+        return text.find(line) != std::string::npos;
     };
-    while (!logged()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    bool sent = false;
+    while (!(sent = logged("video: upload failed (")) && !logged("video: not sent"))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("uploading %lld MB: resident memory grew by %.1f MB (goal under 30 MB), %.1f s\n", megabytes,
-                double(peak - before) / 1024.0, seconds);
+    if (sent)
+        std::printf("uploading %lld MB: resident memory grew by %.1f MB (goal under 30 MB), %.1f s\n", megabytes,
+                    double(peak - before) / 1024.0, seconds);
+    else
+        std::fprintf(stderr, "upload bench: the video was not sent\n");
     std::filesystem::remove_all(home);
     site.kill();
     site.waitForFinished();
-    return 0;
+    return sent ? 0 : 1;
 }

@@ -101,7 +101,12 @@ void VideoUpload::send(const std::string& file, const std::string& site, const s
 
 void VideoUpload::start(const Try& attempt)
 {
-    const std::optional<std::string> key = deps_.keys->current();
+    // At launch the secret store may not have answered yet: the try waits for its answer.
+    deps_.keys->read([self = shared_from_this(), attempt](std::optional<std::string> key) { self->put(attempt, key); });
+}
+
+void VideoUpload::put(const Try& attempt, const std::optional<std::string>& key)
+{
     const std::optional<std::string> address = uploadAddress(attempt.site, attempt.token);
     if (!key || key->empty() || !address) {
         log(kNotSignedIn);

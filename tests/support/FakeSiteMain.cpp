@@ -1,7 +1,8 @@
 // The fake site as a program: serves one session so the recorder can be tried by hand (the start,
 // answered after 3 s; a short meeting on its event stream; the account check; the deletion).
-//   norvex-fake-site [--report-audio] [PORT [TOKEN]]
-// PORT is 1 to 65535 (any free port when left out). With --report-audio the session's audio frames
+//   norvex-fake-site [--report-audio] [--no-start-delay] [PORT [TOKEN]]
+// PORT is 1 to 65535 (any free port when left out). --no-start-delay answers the start at once, so
+// that a benchmark times the recorder and not the site. With --report-audio the session's audio frames
 // are only counted, and the first binary frame of each audio socket is reported on standard output
 // as "first-frame INDEX NANOSECONDS" on the system's monotonic clock, for the benchmark. The temporary
 // folder, with the test CA's key, goes away when the program ends, also by SIGINT or SIGTERM.
@@ -80,14 +81,15 @@ void reportFirstFrames(FakeSite& site, const std::string& audioPath, QCoreApplic
     poll->start(5);
 }
 
-int serve(std::uint16_t port, const std::string& token, bool reportAudio, QCoreApplication& application)
+int serve(std::uint16_t port, const std::string& token, bool reportAudio, std::chrono::milliseconds startDelay,
+          QCoreApplication& application)
 {
     FakeSite site(port);
     if (site.origin().empty()) {
         std::fprintf(stderr, "norvex-fake-site: could not listen\n");
         return 1;
     }
-    norvex::test::serveTryOut(site, token);
+    norvex::test::serveTryOut(site, token, startDelay);
     if (reportAudio) {
         const std::string live = "/api/live/" + token;
         site.countFramesOnly(live + "/audio");
@@ -108,6 +110,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool reportAudio = std::erase(args, "--report-audio") > 0;
+    const std::chrono::milliseconds startDelay =
+        std::erase(args, "--no-start-delay") > 0 ? std::chrono::milliseconds(0) : std::chrono::seconds(3);
     std::optional<std::uint16_t> port = 0;
     if (!args.empty()) port = readPort(args[0]);
     if (!port) {
@@ -116,7 +120,8 @@ int main(int argc, char** argv)
     }
     QCoreApplication application(argc, argv);
     quitOnSignals(application);
-    const int status = serve(*port, args.size() > 1 ? args[1] : "abcdefghijklmnopqrst", reportAudio, application);
+    const int status =
+        serve(*port, args.size() > 1 ? args[1] : "abcdefghijklmnopqrst", reportAudio, startDelay, application);
     std::error_code ignored;
     std::filesystem::remove_all(norvex::test::testHome(), ignored);
     return status;

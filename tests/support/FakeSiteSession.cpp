@@ -66,11 +66,11 @@ FakeSite::Reply accountCheckReply(const FakeSite::Request& request)
                                  R"(","keepAudio":true,"keepVideo":false,"name":"Alex Morgan"})");
 }
 
-void serveTryOut(FakeSite& site, const std::string& token)
+void serveTryOut(FakeSite& site, const std::string& token, std::chrono::milliseconds startDelay)
 {
     SessionScript script;
     script.token = token;
-    script.startDelay = 3s;
+    script.startDelay = startDelay;
     script.events = scriptedMeeting(2s);
     scriptSession(site, script);
     serveSessionStore(site, token);

@@ -36,9 +36,10 @@ FakeSite::Reply scriptedMeeting(std::chrono::milliseconds gap);
 // The account check: a device key gets the account of the session store's answers, no key a 401.
 FakeSite::Reply accountCheckReply(const FakeSite::Request& request);
 
-// What the recorder meets when tried by hand: the start answered after 3 s with the session of
-// `token`, the scripted meeting and its display, the session store's endpoints, the account check
-// and the deletion.
-void serveTryOut(FakeSite& site, const std::string& token);
+// What the recorder meets when tried by hand: the start answered after `startDelay` with the
+// session of `token`, the scripted meeting and its display, the session store's endpoints, the
+// account check and the deletion.
+void serveTryOut(FakeSite& site, const std::string& token,
+                 std::chrono::milliseconds startDelay = std::chrono::seconds(3));
 
 }  // namespace norvex::test

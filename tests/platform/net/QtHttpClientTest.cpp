@@ -296,3 +296,41 @@ TEST_F(QtHttpClientTest, PollsThatTrickleNeverHoldBackTheRecordingsRequests)
                  [answered](HttpResult result) { *answered = std::holds_alternative<HttpResponse>(result); });
     EXPECT_TRUE(FakeSite::waitUntil([&] { return answered->load(); }));
 }
+
+// The site closes every connection, so each request is a handshake: with a bound of one, the
+// connections are let go after each answer, but never under a request still waiting.
+TEST_F(QtHttpClientTest, LettingConnectionsGoSparesARequestUnderWay)
+{
+    site.reply("GET", "/api/slow", Reply::json(R"({"slow":true})"));
+    site.reply("GET", "/api/quick", Reply::json(R"({"quick":true})"));
+    site.hold("GET", "/api/slow");
+    QtHttpClient client(1);
+    const auto get = [&](const std::string& path) {
+        HttpRequest request;
+        request.method = "GET";
+        request.url = site.origin() + path;
+        return request;
+    };
+
+    std::mutex mutex;
+    std::optional<HttpResult> slow;
+    client.send(get("/api/slow"), [&](HttpResult r) {
+        std::lock_guard<std::mutex> guard(mutex);
+        slow = std::move(r);
+    });
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.held("GET", "/api/slow").size() == 1; }));
+    for (int i = 0; i < 3; ++i) {
+        const HttpResult quick = sendAndWait(client, get("/api/quick"));
+        ASSERT_TRUE(std::holds_alternative<HttpResponse>(quick)) << std::get<TransportError>(quick).description;
+    }
+
+    site.release(site.held("GET", "/api/slow")[0].id);
+    ASSERT_TRUE(FakeSite::waitUntil([&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return slow.has_value();
+    }));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(*slow)) << std::get<TransportError>(*slow).description;
+    EXPECT_EQ(std::get<HttpResponse>(*slow).body, R"({"slow":true})");
+    const HttpResult after = sendAndWait(client, get("/api/quick"));
+    ASSERT_TRUE(std::holds_alternative<HttpResponse>(after)) << std::get<TransportError>(after).description;
+}

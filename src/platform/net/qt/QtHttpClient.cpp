@@ -10,12 +10,16 @@
 
 namespace norvex {
 
-QtHttpClient::QtHttpClient() : queue_(std::make_unique<SerialQueue>("norvex.http"))
+QtHttpClient::QtHttpClient(int handshakesPerConnectionCache)
+    : queue_(std::make_unique<SerialQueue>("norvex.http")), handshakesPerConnectionCache_(handshakesPerConnectionCache)
 {
     // Each manager keeps connections of its own (six per site): polls can hold only theirs.
     queue_->sync([this] {
         shared_ = new QNetworkAccessManager(queue_->context());
         recording_ = new QNetworkAccessManager(queue_->context());
+        for (QNetworkAccessManager* manager : {shared_, recording_}) {
+            QObject::connect(manager, &QNetworkAccessManager::encrypted, manager, [this] { ++handshakes_; });
+        }
     });
 }
 
@@ -54,18 +58,33 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
         else
             qtnet::armDeadline(reply, request.timeout.count());
         qtnet::boundAnswer(reply, request.maxAnswerBytes);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)]() {
+        ++underWay_;
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done = std::move(done)]() {
             reply->deleteLater();
+            answered();
             // The status comes first: Qt flags every 4xx and 5xx as an error, and those are answers.
             const int status = qtnet::statusOf(*reply);
-            const bool answered =
+            const bool isAnswer =
                 reply->error() == QNetworkReply::NoError || (status > 0 && qtnet::errorIsHttpLevel(reply->error()));
-            if (answered && !qtnet::answerTooLarge(*reply)) {
+            if (isAnswer && !qtnet::answerTooLarge(*reply)) {
                 done(HttpResponse{status, reply->readAll().toStdString()});
                 return;
             }
             done(qtnet::transportErrorOf(*reply));
         });
+    });
+}
+
+void QtHttpClient::answered()
+{
+    --underWay_;
+    // Once the reply's signal is over, and only while nothing is under way: letting the
+    // connections go ends their requests.
+    queue_->post([this] {
+        if (underWay_ > 0 || handshakes_ < handshakesPerConnectionCache_) return;
+        handshakes_ = 0;
+        shared_->clearConnectionCache();
+        recording_->clearConnectionCache();
     });
 }
 
