@@ -41,7 +41,14 @@ SchemeLink readSchemeLink(const std::string& link)
 
 std::string refusedLinkLogLine(const std::string& link)
 {
-    const std::string text = QUrl::toPercentEncoding(QString::fromStdString(link), ":/?#[]@!$&'()*+,;=%").toStdString();
+    // One line of printable text: what is not printable is escaped, and the link's own escapes stay
+    // as they came (Qt escapes every "%" it is given).
+    std::string text;
+    const QStringList pieces = QString::fromStdString(link).split('%');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0) text += '%';
+        text += QUrl::toPercentEncoding(pieces[i], ":/?#[]@!$&'()*+,;=").toStdString();
+    }
     // A refused page may still name a real session, also with junk around its token.
     return "refused attach: " + withoutTokenShapedRuns(text);
 }

@@ -61,7 +61,7 @@ TEST(SchemeLink, TheRefusalLogLineStaysOnOneLineAndNamesNoToken)
     EXPECT_EQ(forged, "refused attach: norvex-audio://attach?session=x%0Aforged%20line");
     const std::string escaped = "norvex-audio://attach?session=https%3A%2F%2Felsewhere.example%2Fr%2F" + kToken;
     EXPECT_EQ(refusedLinkLogLine(escaped),
-              "refused attach: norvex-audio://attach?session=https%3A%2F%2Felsewhere.example%2Fr%2F" + kToken)
+              "refused attach: norvex-audio://attach?session=https%3A%2F%2Felsewhere.example%2Fr%2F…")
         << "a browser's escapes are written once";
     const std::string http = "http" + ORIGINS[0].substr(5) + "/r/" + kToken;
     const std::string line = refusedLinkLogLine("norvex-audio://attach?session=" + http);
