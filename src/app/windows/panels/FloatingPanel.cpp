@@ -62,10 +62,10 @@ void FloatingPanel::followDecoration()
     --decorationChecks_;
     const auto now = decorationBetween(frameGeometry(), geometry());
     if (!now || now->isNull()) return;
-    decorationChecks_ = 0;
     learnt_ = *now;
-    // A frame placed while the window manager was still taking the window may sit where Qt guessed;
-    // with the first sound reading it goes where it was asked.
+    // A frame placed while the window manager was still taking the window may sit where Qt guessed,
+    // and a busy window manager can carry out an earlier request after a later one: until the checks
+    // run out, the window goes back where it was asked.
     if (asked_.isValid() && (*now != used_ || frameGeometry() != asked_)) setFrame(asked_);
 }
 
@@ -123,6 +123,8 @@ void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
     event->accept();
     if ((event->globalPosition() - *backgroundPressAt_).manhattanLength() < QApplication::startDragDistance()) return;
     backgroundPressAt_.reset();
+    // Where the person takes the window, it stays.
+    decorationChecks_ = 0;
     startWindowMove();
 }
 

@@ -56,7 +56,7 @@ private:
     QMargins decoration() const;
     // Once the window manager's decoration is known, the size asked for before is asked for again.
     // Asking for the decoration can cost round trips to the X server, so it is asked for only a few
-    // times after each show, until it is known.
+    // times after each show.
     void followDecoration();
     static constexpr int kDecorationChecks = 8;
 
