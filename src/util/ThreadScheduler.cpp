@@ -54,12 +54,16 @@ void startSingleShot(QObject* context, const OpenFlag& open, const TimerHandle& 
     timer->setTimerType(type);
     QObject::connect(timer, &QTimer::timeout, timer,
                      [timer, context, open, handle, type, restMs = delayMs - stepMs, fire = std::move(fire)]() mutable {
+                         // The work may hold the last owner of the context. It goes here, not with
+                         // the timer's deferred deletion: the timer is still the context's child
+                         // then, and the context's own deletion would delete it a second time.
+                         std::function<void()> work = std::move(fire);
                          timer->deleteLater();
                          if (handle.isCancelled() || !*open) return;
                          if (restMs > 0)
-                             startSingleShot(context, open, handle, Millis(restMs), type, std::move(fire));
+                             startSingleShot(context, open, handle, Millis(restMs), type, std::move(work));
                          else
-                             fire();
+                             work();
                      });
     timer->start(static_cast<int>(stepMs));
 }
@@ -113,10 +117,11 @@ TimerHandle ThreadScheduler::every(Millis interval, Millis firstDelay, Millis le
             [owner, open, handle, interval, leeway, shared] {
                 auto* repeating = new QTimer(owner);
                 repeating->setTimerType(timerTypeFor(interval, leeway));
-                QObject::connect(repeating, &QTimer::timeout, repeating, [repeating, open, handle, shared]() {
+                QObject::connect(repeating, &QTimer::timeout, repeating, [repeating, open, handle, shared]() mutable {
                     if (handle.isCancelled() || !*open) {
                         repeating->stop();
                         repeating->deleteLater();
+                        shared.reset();  // as above: not while the timer is being deleted
                         return;
                     }
                     (*shared)();

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -131,6 +132,42 @@ TEST(MainQueue, LastOwnerLettingGoOnAnotherThreadDropsItsWorkAndTimersOnTheMainT
     ASSERT_TRUE(ran);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(complaints.load(), 0);
+}
+
+TEST(MainQueue, TimerWorkHoldingItsLastOwnerLetsItGoWithoutDeletingTheTimerTwice)
+{
+    // Each case arms a timer whose work holds the queue, lets go of every other owner, and waits
+    // until the timer has run its course and released the queue with it.
+    using Arm = std::function<TimerHandle(const std::shared_ptr<MainQueue>& queue, int& runs)>;
+    const struct {
+        const char* name;
+        Arm arm;
+        int runsBeforeCancel;  // the handle is cancelled once the work has run this often; -1: never
+    } cases[] = {
+        {"after, run", [](const auto& queue, int& runs) { return queue->after(1ms, [queue, &runs] { ++runs; }); },
+         -1},
+        {"after, cancelled once armed",
+         [](const auto& queue, int& runs) { return queue->after(20ms, [queue, &runs] { ++runs; }); }, 0},
+        {"every, cancelled after a run",
+         [](const auto& queue, int& runs) { return queue->every(1ms, 0ms, 0ms, [queue, &runs] { ++runs; }); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        auto queue = std::make_shared<MainQueue>();
+        const std::weak_ptr<MainQueue> watch = queue;
+        TimerHandle handle = c.arm(queue, runs);
+        queue.reset();
+        QCoreApplication::processEvents();  // arms the timer
+        if (c.runsBeforeCancel > 0) {
+            ASSERT_TRUE(norvex::test::runEventsUntil([&] { return runs >= c.runsBeforeCancel; }));
+        }
+        if (c.runsBeforeCancel >= 0) handle.cancel();
+        EXPECT_TRUE(norvex::test::runEventsUntil([&] { return watch.expired(); }));
+        // Whatever the queue's deletion left for the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST(ManualScheduler, VirtualTimeOrdersWorkAcrossQueues)

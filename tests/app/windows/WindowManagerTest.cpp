@@ -27,6 +27,8 @@ struct UnderWindowManager : ::testing::Test {
             return;
         }
         x11 = std::make_unique<X11Probe>(display->name());
+        // Each case starts as a first launch: an earlier one may have left the panel minimised.
+        QFile::remove(defaultsPath());
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", QString::fromStdString(display->name()));
@@ -54,9 +56,13 @@ struct UnderWindowManager : ::testing::Test {
         }
         return std::nullopt;
     }
+    static QString defaultsPath()
+    {
+        return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json");
+    }
     nlohmann::json defaults() const
     {
-        QFile file(QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json"));
+        QFile file(defaultsPath());
         if (!file.open(QIODevice::ReadOnly)) return {};
         return nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
     }

@@ -13,7 +13,9 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <mutex>
+#include <thread>
 
 using namespace norvex;
 using norvex::test::kToken;
@@ -333,4 +335,57 @@ TEST_F(QtHttpClientTest, LettingConnectionsGoSparesARequestUnderWay)
     EXPECT_EQ(std::get<HttpResponse>(*slow).body, R"({"slow":true})");
     const HttpResult after = sendAndWait(client, get("/api/quick"));
     ASSERT_TRUE(std::holds_alternative<HttpResponse>(after)) << std::get<TransportError>(after).description;
+}
+
+// A reply that finishes while the client is being destroyed: its queue is going, and the reply
+// still reaches its caller or is dropped with the queue.
+TEST_F(QtHttpClientTest, AReplyFinishingWhileTheClientGoesIsHandledOrDropped)
+{
+    site.reply("GET", "/api/first", Reply::json("{}"));
+    site.reply("GET", "/api/second", Reply::json("{}"));
+    site.reply("GET", "/api/late", Reply::json("{}"));
+    site.hold("GET", "/api/second");
+    site.hold("GET", "/api/late");
+    auto client = std::make_unique<QtHttpClient>();
+    const auto get = [&](const std::string& path) {
+        HttpRequest request;
+        request.method = "GET";
+        request.url = site.origin() + path;
+        return request;
+    };
+    // An answer that keeps the client's thread busy until its gate opens.
+    struct Gate {
+        std::promise<void> entered;
+        std::promise<void> opened;
+    };
+    Gate first;
+    Gate second;
+    const auto waitAt = [](Gate& gate) {
+        return [&gate, open = gate.opened.get_future().share()](HttpResult) {
+            gate.entered.set_value();
+            open.wait();
+        };
+    };
+    client->send(get("/api/late"), [](HttpResult) {});
+    client->send(get("/api/second"), waitAt(second));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.held().size() == 2; }));
+    client->send(get("/api/first"), waitAt(first));
+    first.entered.get_future().wait();
+
+    // Both held answers arrive behind the busy thread, the second one's first; the thread then
+    // takes them in one go, and the late one finishes after the destruction began.
+    const auto release = [&](const std::string& path) {
+        site.release(site.held("GET", path)[0].id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    release("/api/second");
+    release("/api/late");
+    first.opened.set_value();
+    second.entered.get_future().wait();
+    std::thread opener([&second] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        second.opened.set_value();
+    });
+    client.reset();
+    opener.join();
 }

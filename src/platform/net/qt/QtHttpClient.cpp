@@ -79,13 +79,17 @@ void QtHttpClient::answered()
 {
     --underWay_;
     // Once the reply's signal is over, and only while nothing is under way: letting the
-    // connections go ends their requests.
-    queue_->post([this] {
-        if (underWay_ > 0 || handshakes_ < handshakesPerConnectionCache_) return;
-        handshakes_ = 0;
-        shared_->clearConnectionCache();
-        recording_->clearConnectionCache();
-    });
+    // connections go ends their requests. Posted to a manager, not through queue_: a reply may
+    // finish while the client is being destroyed, when queue_ is already cleared.
+    QMetaObject::invokeMethod(
+        shared_,
+        [this] {
+            if (underWay_ > 0 || handshakes_ < handshakesPerConnectionCache_) return;
+            handshakes_ = 0;
+            shared_->clearConnectionCache();
+            recording_->clearConnectionCache();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace norvex
