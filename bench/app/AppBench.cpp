@@ -8,7 +8,7 @@
 //   MINUTES (goal: within 5 MB).
 //   norvex_app_bench [STARTS [STEADY [MINUTES]]]   (20, 60 and 60 by default)
 // Needs a PulseAudio server; with the test services' "mic_feed" sink the microphone hears a tone too.
-#include "app/core/LinuxApp.h"
+#include "app/linux/LinuxApp.h"
 #include "platform/net/TlsTrust.h"
 #include "support/AudioTestKit.h"
 #include "support/FakeAppSeams.h"

@@ -4,10 +4,10 @@
 //   (goal: median under 5 ms, worst under 20 ms);
 //   the scan itself on its worker, from the ask to the answer on the main thread.
 // The recorder is the Linux app on fake seams; "autoRecord" is off so that no tick starts one.
-#include "app/core/LinuxApp.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
 #include "app/desktop/calls/CallsTestKit.h"
+#include "app/linux/LinuxApp.h"
 #include "platform/pulse/linux/PulseCaptureClients.h"
 #include "platform/pulse/linux/PulseConnection.h"
 #include "support/FakeAppSeams.h"

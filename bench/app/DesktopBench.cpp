@@ -5,7 +5,7 @@
 //   (goal: within 20 ms), against the fake desktop's notification server on a bus of its own;
 //   redrawing the status item with an unchanged look (goal: under 0.1 ms, no new icon), on the
 //   X server's tray when DISPLAY names one.
-#include "app/desktop/Notices.h"
+#include "app/core/Notices.h"
 #include "app/desktop/StatusLook.h"
 #include "app/desktop/StatusMenu.h"
 #include "platform/desktop/linux/FreedesktopNotifications.h"

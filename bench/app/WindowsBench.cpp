@@ -10,6 +10,7 @@
 #include "app/windows/SessionWindowController.h"
 #include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
+#include "platform/desktop/linux/QtClipboard.h"
 #include "platform/x11/linux/XcbConnection.h"
 #include "platform/x11/linux/XcbFloatingWindowHints.h"
 #include "support/CountingDefaults.h"

@@ -1,6 +1,8 @@
 #include "app/StreamTestMode.h"
 
 #include "platform/desktop/linux/JsonFileDefaults.h"
+#include "platform/desktop/linux/QtClipboard.h"
+#include "platform/desktop/linux/QtImageFileChooser.h"
 #include "platform/net/qt/QtEventStreamClient.h"
 #include "platform/net/qt/QtHttpClient.h"
 #include "store/SessionStore.h"

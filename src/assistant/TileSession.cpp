@@ -1,7 +1,7 @@
 #include "assistant/TileSession.h"
 
-#include "assistant/Clipboard.h"
-#include "assistant/ImageFileChooser.h"
+#include "platform/desktop/Clipboard.h"
+#include "platform/desktop/ImageFileChooser.h"
 #include "site/PlainGet.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "assistant/VoiceAgentModel.h"
 
-#include "assistant/Clipboard.h"
 #include "assistant/MeetingLink.h"
+#include "platform/desktop/Clipboard.h"
 #include "platform/desktop/Defaults.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "util/ProcessConstants.h"

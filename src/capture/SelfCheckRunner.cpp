@@ -10,6 +10,7 @@
 #include "capture/PageCrop.h"
 #include "capture/VideoRecorder.h"
 #include "site/SessionModel.h"
+#include "store/records/RecordRuleChecks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -70,11 +71,17 @@ std::vector<PickerCase> pickerCases()
 std::vector<NamedCheck> componentChecks()
 {
     return {
-        {"key screens", &KeyScreens::selfCheck},     {"video recorder", &VideoRecorder::selfCheck},
-        {"session model", &SessionModel::selfCheck}, {"mic silence guard", &MicSilenceGuard::selfCheck},
-        {"jitter buffer", &JitterBuffer::selfCheck}, {"echo gate, voice agent", &EchoGate::agentCheck},
-        {"resampler", &Resampler::selfCheck},        {"owner voice", &OwnerVoice::selfCheck},
-        {"page crop", &PageCrop::selfCheck},         {"pre-roll", &PreRollBuffer::selfCheck},
+        {"key screens", &KeyScreens::selfCheck},
+        {"video recorder", &VideoRecorder::selfCheck},
+        {"session model", &SessionModel::selfCheck},
+        {"store records", &storeRecordsSelfCheck},
+        {"mic silence guard", &MicSilenceGuard::selfCheck},
+        {"jitter buffer", &JitterBuffer::selfCheck},
+        {"echo gate, voice agent", &EchoGate::agentCheck},
+        {"resampler", &Resampler::selfCheck},
+        {"owner voice", &OwnerVoice::selfCheck},
+        {"page crop", &PageCrop::selfCheck},
+        {"pre-roll", &PreRollBuffer::selfCheck},
     };
 }
 

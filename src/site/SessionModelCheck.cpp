@@ -218,7 +218,6 @@ bool runSessionModelCheck(std::ostream& out, const ApplyEvent& apply)
     ModelCases model(report, apply);
     model.streamAndPatches();
     checkTranslationCases(report);
-    checkStoreCases(report);
     model.displaysAndBusy();
     checkAliasTextCases(report);
     model.aliasesInModel();

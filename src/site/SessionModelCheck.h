@@ -31,7 +31,6 @@ std::string listText(const std::vector<std::string>& texts);
 
 // The cases of the pure rules, in the order the check runs them between the model's cases.
 void checkTranslationCases(ModelCheckReport& report);
-void checkStoreCases(ModelCheckReport& report);
 void checkAliasTextCases(ModelCheckReport& report);
 void checkDisplayDocumentCases(ModelCheckReport& report);
 

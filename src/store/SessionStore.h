@@ -1,12 +1,12 @@
 #pragma once
 
-#include "assistant/Clipboard.h"
-#include "assistant/ImageFileChooser.h"
 #include "assistant/SessionApiProvider.h"
 #include "assistant/TileSession.h"
 #include "assistant/VoiceSession.h"
-#include "assistant/WebAddress.h"
+#include "platform/desktop/Clipboard.h"
 #include "platform/desktop/Defaults.h"
+#include "platform/desktop/ImageFileChooser.h"
+#include "platform/desktop/WebAddress.h"
 #include "platform/net/EventStreamClient.h"
 #include "site/ApiError.h"
 #include "site/LiveViews.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assistant/WebAddress.h"
 #include "platform/desktop/MotionSettings.h"
+#include "platform/desktop/WebAddress.h"
 #include "platform/net/HttpClient.h"
 #include "util/Clock.h"
 #include "util/Scheduler.h"

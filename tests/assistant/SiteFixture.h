@@ -1,47 +1,16 @@
 #pragma once
 
-#include "assistant/Clipboard.h"
-#include "assistant/ImageFileChooser.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "site/SessionAPI.h"
+#include "support/FakeClipboard.h"
 #include "support/FakeDefaults.h"
 #include "support/FakeHttpClient.h"
+#include "support/FakeImageFileChooser.h"
 #include "support/FakeSecretStore.h"
 #include "support/ManualScheduler.h"
 #include "util/ProcessConstants.h"
 
-#include <map>
-
 namespace norvex::test {
-
-class FakeClipboard final : public Clipboard {
-public:
-    std::optional<std::string> plainText;
-    std::map<std::string, std::string> byType;
-    std::optional<std::string> text() const override { return plainText; }
-    void setText(const std::string& text) override
-    {
-        byType.clear();
-        plainText = text;
-    }
-    std::optional<std::string> data(const std::string& type) const override
-    {
-        auto found = byType.find(type);
-        if (found == byType.end()) return std::nullopt;
-        return found->second;
-    }
-};
-
-class FakeImageFileChooser final : public ImageFileChooser {
-public:
-    std::optional<QString> path;
-    int asked = 0;
-    std::optional<QString> choose() override
-    {
-        ++asked;
-        return path;
-    }
-};
 
 // A site behind the fake HTTP client, the main thread in virtual time, and a session on it.
 struct SiteFixture {

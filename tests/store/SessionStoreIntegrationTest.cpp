@@ -1,6 +1,7 @@
 // A session store on the real HTTP and event-stream clients against the fake TLS site, with the
 // desktop's real clipboard.
 #include "assistant/SiteFixture.h"
+#include "platform/desktop/linux/QtClipboard.h"
 #include "platform/net/qt/QtEventStreamClient.h"
 #include "platform/net/qt/QtHttpClient.h"
 #include "store/SessionStore.h"

@@ -1,4 +1,5 @@
 #include "platform/desktop/DeviceKeyStore.h"
+#include "platform/desktop/linux/QtClipboard.h"
 #include "platform/net/qt/QtHttpClient.h"
 #include "store/SessionStore.h"
 #include "support/FakeDefaults.h"

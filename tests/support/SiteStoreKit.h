@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/SiteFixture.h"
+#include "platform/desktop/linux/QtClipboard.h"
 #include "platform/net/qt/QtEventStreamClient.h"
 #include "platform/net/qt/QtHttpClient.h"
 #include "store/SessionStore.h"

@@ -1,6 +1,6 @@
 #include "ViewsFixture.h"
-#include "assistant/SameCallBanner.h"
 #include "views/agents/AgentsView.h"
+#include "views/assistant/SameCallBanner.h"
 #include "views/chat/ChatBubble.h"
 #include "views/chat/TavikChatView.h"
 #include "views/column/AssistantStrip.h"

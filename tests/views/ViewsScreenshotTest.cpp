@@ -2,6 +2,7 @@
 // stream. Each picture is written under the build folder and checked.
 #include "assistant/PictureBytes.h"
 #include "assistant/SiteFixture.h"
+#include "platform/desktop/linux/QtClipboard.h"
 #include "platform/net/qt/QtEventStreamClient.h"
 #include "platform/net/qt/QtHttpClient.h"
 #include "store/SessionStore.h"

@@ -1,8 +1,8 @@
 // Attaching a session: its link and callbacks, the owner-speech reporter, key screens, video, the
 // clocks and the session's store.
 #include "app/core/App.h"
+#include "app/core/Notices.h"
 #include "app/core/RecordingRules.h"
-#include "app/desktop/Notices.h"
 #include "audio/Mixer.h"
 #include "audio/PreRoll.h"
 #include "audio/PreRollBuffer.h"

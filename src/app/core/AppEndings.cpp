@@ -1,7 +1,7 @@
 // Pausing, muting, stopping, the local tear-down every ending shares, and deleting a session.
 #include "app/core/App.h"
+#include "app/core/Notices.h"
 #include "app/core/RecordingRules.h"
-#include "app/desktop/Notices.h"
 #include "audio/Mixer.h"
 #include "audio/PreRollBuffer.h"
 #include "audio/VoicePlayer.h"

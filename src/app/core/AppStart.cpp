@@ -1,8 +1,8 @@
 // The start request: asking the site for a session, the fallback origin, retries and failures.
 #include "app/core/App.h"
+#include "app/core/Notices.h"
 #include "app/core/RecordingRules.h"
 #include "app/core/StartRequest.h"
-#include "app/desktop/Notices.h"
 #include "audio/PreRollBuffer.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "site/SessionAPI.h"

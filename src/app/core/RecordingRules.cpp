@@ -1,7 +1,7 @@
 #include "app/core/RecordingRules.h"
 
-#include "app/desktop/AboutText.h"
-#include "app/desktop/SiteAddresses.h"
+#include "app/core/AboutText.h"
+#include "app/core/SiteAddresses.h"
 #include "site/ApiError.h"
 
 #include <QString>

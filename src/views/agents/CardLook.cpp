@@ -1,6 +1,6 @@
 #include "views/agents/CardLook.h"
 
-#include "assistant/WebAddress.h"
+#include "platform/desktop/WebAddress.h"
 #include "site/ElapsedClock.h"
 
 namespace norvex {

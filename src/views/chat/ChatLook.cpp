@@ -1,6 +1,6 @@
 #include "views/chat/ChatLook.h"
 
-#include "assistant/WebAddress.h"
+#include "platform/desktop/WebAddress.h"
 #include "site/ElapsedClock.h"
 
 namespace norvex {

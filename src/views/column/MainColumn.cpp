@@ -1,8 +1,8 @@
 #include "views/column/MainColumn.h"
 
-#include "assistant/SameCallBanner.h"
 #include "store/SessionStore.h"
 #include "views/agents/AgentsView.h"
+#include "views/assistant/SameCallBanner.h"
 #include "views/chat/TavikChatView.h"
 #include "views/column/AssistantStrip.h"
 #include "views/column/HeaderBar.h"

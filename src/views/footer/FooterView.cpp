@@ -1,8 +1,8 @@
 #include "views/footer/FooterView.h"
 
-#include "assistant/TileRow.h"
-#include "assistant/VoiceRow.h"
 #include "store/SessionStore.h"
+#include "views/assistant/TileRow.h"
+#include "views/assistant/VoiceRow.h"
 #include "views/footer/EmailRow.h"
 #include "views/look/Color.h"
 #include "views/look/Symbols.h"

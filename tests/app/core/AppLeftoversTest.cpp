@@ -1,6 +1,6 @@
 // A launch of the recorder as the program wires it, with the device key in the Secret Service of the
 // test's private bus and the fake TLS site: what an earlier run left unsent goes out.
-#include "app/core/LinuxApp.h"
+#include "app/linux/LinuxApp.h"
 #include "capture/VideoUpload.h"
 #include "platform/desktop/linux/KeychainSecretStore.h"
 #include "support/FakeAppSeams.h"

@@ -1,8 +1,8 @@
 // The recorder as the program wires it, on real audio, the real session link, the real session
 // store and screen capture, and the fake TLS site; only the desktop is faked.
-#include "app/core/LinuxApp.h"
 #include "app/core/RecordingRules.h"
-#include "app/core/adapters/SessionStoreAdapter.h"
+#include "app/linux/LinuxApp.h"
+#include "app/linux/adapters/SessionStoreAdapter.h"
 #include "platform/pulse/PulseTestKit.h"
 #include "support/AudioTestKit.h"
 #include "support/FakeAppSeams.h"

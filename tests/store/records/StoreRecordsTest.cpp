@@ -1,6 +1,7 @@
 #include "store/records/AgentDraft.h"
 #include "store/records/ConnServer.h"
 #include "store/records/NotesAddress.h"
+#include "store/records/RecordRuleChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,12 @@ TEST(NotesAddress, AfterAccountChange)
         {"a field with text keeps it", {true, email, "", false, false, "typing"}, {email, "typing"}},
     };
     for (const auto& c : cases) EXPECT_EQ(notesAddressAfterAccountChange(c.inputs), c.expected) << c.name;
+}
+
+TEST(StoreRecordsSelfCheck, PassesSilently)
+{
+    testing::internal::CaptureStdout();
+    const bool passed = storeRecordsSelfCheck();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(passed);
 }

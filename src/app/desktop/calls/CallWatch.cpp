@@ -1,7 +1,7 @@
 #include "app/desktop/calls/CallWatch.h"
 
 #include "app/core/App.h"
-#include "app/desktop/Notices.h"
+#include "app/core/Notices.h"
 #include "app/desktop/calls/BotPrompts.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/Countdowns.h"

@@ -1,7 +1,7 @@
 #include "app/desktop/calls/MicHealth.h"
 
 #include "app/core/App.h"
-#include "app/desktop/Notices.h"
+#include "app/core/Notices.h"
 #include "app/desktop/calls/NotificationRouter.h"
 #include "capture/CallDetector.h"
 #include "util/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/Notices.h"
+#include "app/core/Notices.h"
 #include "platform/desktop/NotificationCenter.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 // The shell's status item, alerts, browser, windows and permissions, and what it hands on.
 #include "app/desktop/tray/DesktopShell.h"
 
+#include "app/core/AboutText.h"
 #include "app/core/App.h"
-#include "app/desktop/AboutText.h"
-#include "app/desktop/SiteAddresses.h"
+#include "app/core/SiteAddresses.h"
 #include "app/desktop/StatusLook.h"
 #include "app/desktop/tray/StatusReading.h"
 #include "platform/desktop/Alerts.h"

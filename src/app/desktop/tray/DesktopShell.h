@@ -5,7 +5,7 @@
 #include "app/desktop/tray/ScreenPermissions.h"
 #include "app/desktop/tray/SessionLinks.h"
 #include "app/desktop/tray/TrayWindows.h"
-#include "assistant/WebAddress.h"
+#include "platform/desktop/WebAddress.h"
 
 #include <functional>
 #include <memory>

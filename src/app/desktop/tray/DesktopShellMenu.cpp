@@ -1,7 +1,7 @@
 // The status menu: built from the app's state at each opening and kept current for the tray that
 // draws it itself, and what its entries do.
 #include "app/core/App.h"
-#include "app/desktop/SiteAddresses.h"
+#include "app/core/SiteAddresses.h"
 #include "app/desktop/tray/DesktopShell.h"
 #include "app/desktop/tray/StatusReading.h"
 #include "platform/desktop/Alerts.h"

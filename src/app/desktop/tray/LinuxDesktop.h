@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/LinuxApp.h"
 #include "app/desktop/tray/DesktopShell.h"
+#include "app/linux/LinuxApp.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // The call watch end to end: a meeting program on the private PulseAudio, the recorder on real
 // audio and the fake site, its notifications on the fake desktop's server.
-#include "app/core/LinuxApp.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/CallsDesktop.h"
+#include "app/linux/LinuxApp.h"
 #include "audio/PreRollBuffer.h"
 #include "capture/CallDetector.h"
 #include "platform/desktop/linux/FreedesktopNotifications.h"

@@ -1,6 +1,6 @@
 #include "app/desktop/tray/ShellFixture.h"
 
-#include "app/desktop/SiteAddresses.h"
+#include "app/core/SiteAddresses.h"
 #include "util/Log.h"
 
 using namespace norvex;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/desktop/WebAddress.h"
+
+namespace norvex {
+
+// The desktop's default browser.
+BrowserOpener systemBrowser();
+
+}  // namespace norvex

@@ -1,0 +1,235 @@
+#include "views/assistant/TileRow.h"
+
+#include "assistant/TileSession.h"
+#include "views/assistant/TileForms.h"
+#include "views/assistant/TileRowLook.h"
+#include "views/look/AccentCheckBox.h"
+#include "views/look/Color.h"
+#include "views/look/Symbols.h"
+#include "views/look/ViewStyle.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+
+namespace norvex {
+
+using namespace ViewStyle;
+
+namespace {
+
+constexpr QSize kThumbnailSize(64, 36);
+
+QPushButton* smallButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setFont(styledFont(button->font(), TextStyle::caption));
+    return button;
+}
+
+// The first picture format the drop carries, as raw bytes.
+std::optional<std::string> droppedPictureBytes(const QMimeData& mime)
+{
+    for (const QString& format : mime.formats()) {
+        if (!format.startsWith(QStringLiteral("image/"))) continue;
+        const QByteArray bytes = mime.data(format);
+        if (!bytes.isEmpty()) return bytes.toStdString();
+    }
+    // A picture handed over only as an image object.
+    const QImage image = qvariant_cast<QImage>(mime.imageData());
+    if (image.isNull()) return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return std::nullopt;
+    return png.toStdString();
+}
+
+}  // namespace
+
+TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(tile)
+{
+    setAcceptDrops(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
+
+    auto* info = new QHBoxLayout;
+    info->setSpacing(8);
+    thumbnail = new QLabel(this);
+    thumbnail->setFixedSize(kThumbnailSize);
+    thumbnail->setAlignment(Qt::AlignCenter);
+    thumbnail->setAutoFillBackground(true);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addWidget(plainLabel(QStringLiteral("Tile"), TextStyle::caption, Tone::normal, true, this));
+    statusLine = plainLabel({}, TextStyle::caption2, Tone::secondary, false, this);
+    texts->addWidget(statusLine);
+    busyIndicator = new QProgressBar(this);
+    busyIndicator->setRange(0, 0);
+    busyIndicator->setTextVisible(false);
+    busyIndicator->setFixedSize(48, 8);
+    info->addWidget(thumbnail);
+    info->addLayout(texts);
+    info->addStretch(1);
+    info->addSpacing(4);
+    info->addWidget(busyIndicator);
+    column->addLayout(info);
+
+    controls = new QWidget(this);
+    auto* line = new QHBoxLayout(controls);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(6);
+    imageButton = smallButton(QStringLiteral("Image…"), controls);
+    pasteButton = smallButton(QStringLiteral("Paste"), controls);
+    presetButton = new QToolButton(controls);
+    presetButton->setText(QStringLiteral("Preset"));
+    presetButton->setPopupMode(QToolButton::InstantPopup);
+    presetMenu = new QMenu(presetButton);
+    presetButton->setMenu(presetMenu);
+    cardButton = smallButton(QStringLiteral("Card…"), controls);
+    videoButton = smallButton(QStringLiteral("Video…"), controls);
+    shareBox = new AccentCheckBox(QStringLiteral("Share as screen"), controls);
+    shareBox->setToolTip(
+        QStringLiteral("The bot also shares the tile's picture as its screen, full size.").toHtmlEscaped());
+    clearButton = smallButton(QStringLiteral("Clear"), controls);
+    for (QWidget* control :
+         {static_cast<QWidget*>(imageButton), static_cast<QWidget*>(pasteButton), static_cast<QWidget*>(presetButton),
+          static_cast<QWidget*>(cardButton), static_cast<QWidget*>(videoButton)})
+        line->addWidget(control);
+    line->addStretch(1);
+    line->addWidget(shareBox);
+    line->addWidget(clearButton);
+    column->addWidget(controls);
+
+    errorLine = plainLabel({}, TextStyle::caption2, Tone::red, false, this);
+    errorLine->setWordWrap(true);
+    column->addWidget(errorLine);
+
+    cardForm = new TileCardForm(tile, this);
+    videoForm = new TileVideoForm(tile, this);
+
+    connect(imageButton, &QPushButton::clicked, this, [this] {
+        if (tile_) tile_->openPanel();
+    });
+    connect(pasteButton, &QPushButton::clicked, this, [this] {
+        if (tile_) tile_->pasteImage();
+    });
+    connect(cardButton, &QPushButton::clicked, this, [this] { cardForm->popUpBelow(cardButton); });
+    connect(videoButton, &QPushButton::clicked, this, [this] { videoForm->popUpBelow(videoButton); });
+    connect(shareBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (!tile_) return;
+        // The box follows the site: it changes when a refresh reports the new state.
+        shareBox->setChecked(tile_->presenting());
+        tile_->show(presentRequest(on));
+    });
+    connect(clearButton, &QPushButton::clicked, this, [this] {
+        if (tile_) tile_->show(clearRequest());
+    });
+    connect(tile, &TileSession::changed, this, [this] { render(); });
+    render();
+}
+
+void TileRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) render();
+}
+
+void TileRow::render()
+{
+    QPalette faint = thumbnail->palette();
+    faint.setColor(QPalette::Window, Color::withOpacity(Color::secondary(palette()), 0.12));
+    thumbnail->setPalette(faint);
+
+    if (!tile_) return;
+    const TileRowLook look = tileRowLook(*tile_);
+    statusLine->setText(qs(look.status));
+    busyIndicator->setVisible(look.busyVisible);
+    controls->setEnabled(look.controlsEnabled);
+    presetButton->setVisible(look.presetMenuVisible);
+    shareBox->setChecked(look.shareChecked);
+    clearButton->setEnabled(look.clearEnabled);
+    showText(errorLine, look.error);
+
+    if (shownPresets_ != tile_->presets()) {
+        shownPresets_ = tile_->presets();
+        presetMenu->clear();
+        for (const TilePreset& preset : shownPresets_) {
+            presetMenu->addAction(actionText(preset.name), this, [this, id = preset.id] {
+                if (tile_) tile_->show(presetRequest(id));
+            });
+        }
+    }
+
+    if (tile_->preview().isNull()) {
+        thumbnail->setPixmap(Symbols::pixmap("photo", Color::secondary(palette()), 20, devicePixelRatioF()));
+    } else {
+        thumbnail->setPixmap(
+            QPixmap::fromImage(tile_->preview().scaled(kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    }
+}
+
+bool TileRow::acceptsDrop(const QMimeData& mime)
+{
+    if (mime.hasUrls() || mime.hasImage()) return true;
+    const QStringList formats = mime.formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& format) { return format.startsWith(QStringLiteral("image/")); });
+}
+
+void TileRow::takeDrop(const QMimeData& mime)
+{
+    if (!tile_) return;
+    const QList<QUrl> urls = mime.urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) return tile_->showFile(urls.first().toLocalFile());
+    if (auto bytes = droppedPictureBytes(mime)) tile_->showPicture(*bytes);
+}
+
+void TileRow::setTargeted(bool targeted)
+{
+    if (targeted_ == targeted) return;
+    targeted_ = targeted;
+    update();
+}
+
+void TileRow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData() || !acceptsDrop(*event->mimeData())) return;
+    event->acceptProposedAction();
+    setTargeted(true);
+}
+
+void TileRow::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setTargeted(false);
+}
+
+void TileRow::dropEvent(QDropEvent* event)
+{
+    setTargeted(false);
+    if (!event->mimeData() || !acceptsDrop(*event->mimeData())) return;
+    event->acceptProposedAction();
+    takeDrop(*event->mimeData());
+}
+
+void TileRow::paintEvent(QPaintEvent*)
+{
+    if (!targeted_) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Color::teal(palette()), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+}  // namespace norvex
