@@ -21,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -56,6 +57,13 @@ int ownSourceOutputs()
     int count = 0;
     for (size_t at = listing.find(mine); at != std::string::npos; at = listing.find(mine, at + 1)) ++count;
     return count;
+}
+
+// Playback streams on the sound server.
+size_t playbackStreams()
+{
+    const std::string listing = runCommand("pactl list short sink-inputs 2>/dev/null").output;
+    return static_cast<size_t>(std::count(listing.begin(), listing.end(), '\n'));
 }
 
 size_t occurrences(const std::string& text, const std::string& part)
@@ -128,10 +136,13 @@ protected:
             writeFloatFile("call.raw", sineFrames(kCallHz, 48000, 0.05f, static_cast<int>(seconds * 48000)));
         const std::string micFile = writeFloatFile("mic.raw", bursts(kMicHz, 0.5f, 0.6, 0.9, seconds));
         const std::string format = " --format=float32le --rate=48000 --channels=1 ";
+        const size_t before = playbackStreams();
         callPlayer = std::make_unique<BackgroundProcess>("pacat --playback -d speaker" + format + callFile);
         micPlayer =
             std::make_unique<BackgroundProcess>("PULSE_PROP='application.process.id=" + std::to_string(getpid()) +
                                                 "' pacat --playback -d " + micFeed() + format + micFile);
+        // On a busy machine the players take a while to start: what a case hears begins when both play.
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return playbackStreams() >= before + 2; }, 10s));
     }
     static std::string micFeed()
     {
