@@ -83,8 +83,6 @@ private:
 std::vector<QGraphicsTextItem*> drawnTexts(QChartView& chart, int width)
 {
     chart.resize(width, chart.height());
-    chart.show();
-    QCoreApplication::processEvents();
     chart.grab();
     std::vector<QGraphicsTextItem*> texts;
     for (QGraphicsItem* item : chart.scene()->items())

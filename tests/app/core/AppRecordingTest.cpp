@@ -59,11 +59,11 @@ int ownSourceOutputs()
     return count;
 }
 
-// Playback streams on the sound server.
-size_t playbackStreams()
+// Whether the sound server plays a stream of the client named `client`.
+bool playing(const std::string& client)
 {
-    const std::string listing = runCommand("pactl list short sink-inputs 2>/dev/null").output;
-    return static_cast<size_t>(std::count(listing.begin(), listing.end(), '\n'));
+    const std::string listing = runCommand("pactl list sink-inputs 2>/dev/null").output;
+    return listing.find("application.name = \"" + client + "\"") != std::string::npos;
 }
 
 size_t occurrences(const std::string& text, const std::string& part)
@@ -136,13 +136,14 @@ protected:
             writeFloatFile("call.raw", sineFrames(kCallHz, 48000, 0.05f, static_cast<int>(seconds * 48000)));
         const std::string micFile = writeFloatFile("mic.raw", bursts(kMicHz, 0.5f, 0.6, 0.9, seconds));
         const std::string format = " --format=float32le --rate=48000 --channels=1 ";
-        const size_t before = playbackStreams();
-        callPlayer = std::make_unique<BackgroundProcess>("pacat --playback -d speaker" + format + callFile);
-        micPlayer =
-            std::make_unique<BackgroundProcess>("PULSE_PROP='application.process.id=" + std::to_string(getpid()) +
-                                                "' pacat --playback -d " + micFeed() + format + micFile);
+        const std::string round = std::to_string(++playRounds);
+        callPlayer = std::make_unique<BackgroundProcess>("pacat --playback --client-name=call-" + round +
+                                                         " -d speaker" + format + callFile);
+        micPlayer = std::make_unique<BackgroundProcess>(
+            "PULSE_PROP='application.process.id=" + std::to_string(getpid()) + "' pacat --playback --client-name=mic-" +
+            round + " -d " + micFeed() + format + micFile);
         // On a busy machine the players take a while to start: what a case hears begins when both play.
-        ASSERT_TRUE(FakeSite::waitUntil([&] { return playbackStreams() >= before + 2; }, 10s));
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return playing("call-" + round) && playing("mic-" + round); }, 10s));
     }
     static std::string micFeed()
     {
@@ -176,6 +177,7 @@ protected:
     std::unique_ptr<LinuxApp> recorder;
     std::unique_ptr<BackgroundProcess> callPlayer;
     std::unique_ptr<BackgroundProcess> micPlayer;
+    int playRounds = 0;
     LogTail log;
 };
 
