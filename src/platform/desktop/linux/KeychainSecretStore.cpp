@@ -3,7 +3,6 @@
 #include "util/Log.h"
 
 #include <qt6keychain/keychain.h>
-#include <QEventLoop>
 
 namespace norvex {
 
