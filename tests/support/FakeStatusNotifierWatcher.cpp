@@ -85,6 +85,15 @@ FakeStatusNotifierWatcher::MenuItem menuItemOf(const QDBusArgument& argument)
     return item;
 }
 
+// The entries below `item`, a line each, those of a submenu indented further.
+void printEntries(const FakeStatusNotifierWatcher::MenuItem& item, std::ostream& out, const std::string& indent)
+{
+    for (const FakeStatusNotifierWatcher::MenuItem& child : item.children) {
+        out << "\n" << indent << (child.separator ? "—" : child.label.toStdString());
+        printEntries(child, out, indent + "  ");
+    }
+}
+
 }  // namespace
 
 const FakeStatusNotifierWatcher::MenuItem* FakeStatusNotifierWatcher::MenuItem::find(const QString& wanted) const
@@ -94,6 +103,11 @@ const FakeStatusNotifierWatcher::MenuItem* FakeStatusNotifierWatcher::MenuItem::
         if (const MenuItem* inner = child.find(wanted)) return inner;
     }
     return nullptr;
+}
+
+void PrintTo(const FakeStatusNotifierWatcher::MenuItem& item, std::ostream* out)
+{
+    printEntries(item, *out, "  ");
 }
 
 FakeStatusNotifierWatcher::FakeStatusNotifierWatcher(QDBusConnection bus) : bus_(std::move(bus))
@@ -225,6 +239,11 @@ std::optional<FakeStatusNotifierWatcher::MenuItem> FakeStatusNotifierWatcher::me
 {
     // A host tells the item that the menu opens, then reads it whole.
     if (!callMenu("AboutToShow", {0})) return std::nullopt;
+    return heldMenu();
+}
+
+std::optional<FakeStatusNotifierWatcher::MenuItem> FakeStatusNotifierWatcher::heldMenu() const
+{
     const auto reply = callMenu("GetLayout", {0, -1, QStringList{}});
     if (!reply || reply->arguments().size() < 2) return std::nullopt;
     return menuItemOf(reply->arguments()[1].value<QDBusArgument>());

@@ -9,6 +9,7 @@
 
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace norvex::test {
@@ -35,6 +36,9 @@ public:
 
         // The first entry below this one with `label`, or null.
         const MenuItem* find(const QString& wanted) const;
+        bool operator==(const MenuItem&) const = default;
+        // In test messages: the entries below this one, a line each.
+        friend void PrintTo(const MenuItem& item, std::ostream* out);
     };
 
     explicit FakeStatusNotifierWatcher(QDBusConnection bus);
@@ -52,6 +56,10 @@ public:
     bool contextMenu() const;
     // The item's exported menu, as a host reads it before drawing it; nothing when it exports none.
     std::optional<MenuItem> menu() const;
+    // The exported menu as a host holds it between openings, read without telling the item that it
+    // opens. A host draws this while the item answers the opening: a menu that the opening changes
+    // shows cut off or with a gap.
+    std::optional<MenuItem> heldMenu() const;
     // As the host when the person picks entry `id` of that menu.
     bool clickMenuEntry(int id) const;
 

@@ -44,6 +44,9 @@ namespace norvex {
 
 namespace {
 
+const char* const kNoBrowserAlert =
+    "No web browser opened the page. Set a default browser on this computer, then try again.";
+
 template <typename T>
 std::shared_ptr<T> orMade(std::shared_ptr<T> given, const std::function<std::shared_ptr<T>()>& make)
 {
@@ -92,25 +95,30 @@ LinuxApp::LinuxApp(LinuxAppSeams seams)
     deps.termination =
         orMade<TerminationNotice>(seams.termination, [] { return std::make_shared<SignalTerminationNotice>(); });
 
+    // Every page the app and its windows open goes this one way, quietly; the app says when no
+    // browser took one.
+    const BrowserOpener browser = systemBrowser([handle = handle_] {
+        if (const auto app = handle->lock()) app->dependencies().seams.desktop->alert(kNoBrowserAlert);
+    });
     AppSeams& app = seams.app;
     app.stores = orMade<AppStores>(app.stores, [&] {
         return std::make_shared<SessionStoreFactory>(
             StoreServices{main_, deps.site, std::make_shared<QtEventStreamClient>(), deps.defaults,
-                          std::make_shared<QtClipboard>(), systemBrowser(), std::make_shared<QtImageFileChooser>(),
+                          std::make_shared<QtClipboard>(), browser, std::make_shared<QtImageFileChooser>(),
                           [devices = devices_.get()] { return VoicePlayer::virtualMicInstalled(*devices); }});
     });
     app.capture = orMade<AppCapture>(app.capture, [&] { return makeCapture(deps.site); });
     app.desktop = orMade<AppDesktop>(app.desktop, [&] {
         if (!seams.makeDesktop) throw std::invalid_argument("the recorder needs a desktop side");
         return seams.makeDesktop(DesktopParts{[handle = handle_] { return handle->lock(); }, main_, clock_,
-                                              deps.defaults, deps.site, app.capture});
+                                              deps.defaults, deps.site, app.capture, browser});
     });
     if (!app.showVoiceAgentWindow) {
         voiceWindow_ = std::make_unique<VoiceAgentWindow>(
             [site = deps.site, main = main_, defaults = deps.defaults] {
                 return std::make_unique<VoiceAgentModel>(site, main, std::make_shared<QtClipboard>(), defaults);
             },
-            systemBrowser());
+            browser);
         app.showVoiceAgentWindow = [window = voiceWindow_.get()] { window->show(); };
     }
     if (!app.shortVersion) app.shortVersion = NORVEX_VERSION;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/App.h"
+#include "platform/desktop/WebAddress.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@ struct DesktopParts {
     std::shared_ptr<Defaults> defaults;
     std::shared_ptr<SiteConnection> site;  // HTTP and the device key, shared with the app
     std::shared_ptr<AppCapture> capture;   // the Screen Recording and Accessibility answers
+    BrowserOpener browser;                 // the app's one way to the browser
 };
 
 // Builds the desktop side: the status item and menu, notifications, alerts, countdowns and call

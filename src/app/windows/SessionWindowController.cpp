@@ -70,6 +70,8 @@ SessionWindowController::SessionWindowController(std::shared_ptr<SessionStore> s
         if (weak) weak->openDisplay(id);
     };
     connect(panel_.get(), &FloatingPanel::moved, this, &SessionWindowController::panelMoved);
+    connect(panel_.get(), &FloatingPanel::visibilityChanged, this, &SessionWindowController::shownChanged);
+    connect(mini_.get(), &FloatingPanel::visibilityChanged, this, &SessionWindowController::shownChanged);
 
     // The store's mode as it is now, then each change of it.
     watchedMode_ = store_->mode();
@@ -84,6 +86,8 @@ SessionWindowController::SessionWindowController(std::shared_ptr<SessionStore> s
 
 SessionWindowController::~SessionWindowController()
 {
+    // The windows hide as they go; whoever listens may be going too.
+    blockSignals(true);
     tipTimer_.cancel();
     movingTimer_.cancel();
 }
@@ -155,6 +159,7 @@ void SessionWindowController::setMinimized(bool minimized)
         syncDisplays();
         fade(mini_.get(), panel_.get());
     }
+    Q_EMIT shownChanged();
     QPointer<SessionWindowController> weak(this);
     services_.views.main->after(kFade, [weak, minimized] {
         if (weak) weak->finishFade(minimized);

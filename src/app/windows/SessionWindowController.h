@@ -73,6 +73,12 @@ public:
     const std::vector<std::string>& openDisplays() const { return openDisplays_; }
     DisplayPanel* displayPanel(const std::string& id) const;
 
+Q_SIGNALS:
+    // What isShown() and isMini() tell may have changed: the panel or the bubble came or went, by
+    // a call or by the person (a tap on the bubble, the panel's close button), or the window
+    // switched between them.
+    void shownChanged();
+
 private:
     // Frames in the remembered coordinates.
     Frame frameOf(const FloatingPanel& window) const;

@@ -229,6 +229,36 @@ TEST_F(RealWindows, TheBubbleIsTranslucentUnderACompositorAndCutToItsDiscWithout
     }
 }
 
+// The tray's menu follows the window through these reports, also where the person changed it.
+TEST_F(RealWindows, TheWindowReportsWhatThePersonDidToIt)
+{
+    const struct {
+        const char* act;
+        bool startMini;
+        void (*byThePerson)(SessionWindowController&);
+        bool shown;
+        bool mini;
+    } cases[] = {
+        {"a tap on the bubble", true, [](SessionWindowController& w) { w.mini()->onTap(); }, true, false},
+        {"the panel's close button", false, [](SessionWindowController& w) { w.panel()->close(); }, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.act);
+        auto& windows = open(store);
+        windows.setMinimized(c.startMini);
+        windows.show(false);
+        advance(300);
+        std::vector<std::pair<bool, bool>> reports;
+        QObject::connect(&windows, &SessionWindowController::shownChanged, &windows,
+                         [&] { reports.emplace_back(windows.isShown(), windows.isMini()); });
+        c.byThePerson(windows);
+        advance(300);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.back(), std::pair(c.shown, c.mini)) << "the last report tells how the window ended";
+        EXPECT_EQ(windows.isShown(), c.shown);
+    }
+}
+
 TEST_F(RealWindows, AlertsAndTheAboutBoxAskToStayAboveThePanels)
 {
     open(store).show(false);

@@ -3,6 +3,8 @@
 #include "platform/x11/linux/XcbConnection.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace norvex::test {
 
@@ -112,12 +114,66 @@ int X11Probe::iconCount(std::uint32_t window)
     return count;
 }
 
+std::string X11Probe::windowType(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return {};
+    xcb_ewmh_get_atoms_reply_t types;
+    if (!xcb_ewmh_get_wm_window_type_reply(ewmh(*x11_), xcb_ewmh_get_wm_window_type(ewmh(*x11_), window), &types,
+                                           nullptr)) {
+        return {};
+    }
+    std::string type;
+    if (types.atoms_len > 0) {
+        XcbReply<xcb_get_atom_name_reply_t> name(
+            xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, types.atoms[0]), nullptr));
+        if (name)
+            type.assign(xcb_get_atom_name_name(name.get()), std::size_t(xcb_get_atom_name_name_length(name.get())));
+    }
+    xcb_ewmh_get_atoms_reply_wipe(&types);
+    return type;
+}
+
+std::optional<int> X11Probe::pid(std::uint32_t window)
+{
+    if (!x11_->get()) return std::nullopt;
+    std::uint32_t pid = 0;
+    if (!xcb_ewmh_get_wm_pid_reply(ewmh(*x11_), xcb_ewmh_get_wm_pid(ewmh(*x11_), window), &pid, nullptr)) {
+        return std::nullopt;
+    }
+    return int(pid);
+}
+
+std::optional<std::uint32_t> X11Probe::transientFor(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return std::nullopt;
+    XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4) return std::nullopt;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+}
+
 std::vector<std::uint32_t> X11Probe::clients()
 {
     std::vector<std::uint32_t> windows;
     if (!x11_->get()) return windows;
     xcb_ewmh_get_windows_reply_t list;
     if (xcb_ewmh_get_client_list_reply(ewmh(*x11_), xcb_ewmh_get_client_list(ewmh(*x11_), 0), &list, nullptr)) {
+        windows.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    return windows;
+}
+
+std::vector<std::uint32_t> X11Probe::stacking()
+{
+    std::vector<std::uint32_t> windows;
+    if (!x11_->get()) return windows;
+    xcb_ewmh_get_windows_reply_t list;
+    if (xcb_ewmh_get_client_list_stacking_reply(ewmh(*x11_), xcb_ewmh_get_client_list_stacking(ewmh(*x11_), 0), &list,
+                                                nullptr)) {
         windows.assign(list.windows, list.windows + list.windows_len);
         xcb_ewmh_get_windows_reply_wipe(&list);
     }
@@ -142,6 +198,42 @@ void X11Probe::requestIconify(std::uint32_t window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
+}
+
+void X11Probe::requestActivate(std::uint32_t window)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return;
+    xcb_ewmh_request_change_active_window(ewmh(*x11_), 0, window, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME,
+                                          XCB_NONE);
+    xcb_flush(connection);
+}
+
+bool X11Probe::settle(int limitMs)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return false;
+    // A window manager tells the frame extents of a window it has not taken yet when asked.
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x11_->root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_ewmh_request_frame_extents(ewmh(*x11_), 0, window);
+    xcb_flush(connection);
+    const auto told = [&] {
+        XcbReply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, ewmh(*x11_)->_NET_FRAME_EXTENTS, XCB_ATOM_ANY, 0, 4),
+            nullptr));
+        return extents && extents->type != XCB_ATOM_NONE;
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    bool settled = told();
+    while (!settled && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        settled = told();
+    }
+    xcb_destroy_window(connection, window);
+    xcb_flush(connection);
+    return settled;
 }
 
 }  // namespace norvex::test

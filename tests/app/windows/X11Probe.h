@@ -39,10 +39,24 @@ public:
     std::string title(std::uint32_t window);
     // How many icon images _NET_WM_ICON holds.
     int iconCount(std::uint32_t window);
+    // The first of its _NET_WM_WINDOW_TYPE names ("_NET_WM_WINDOW_TYPE_DIALOG"); empty when it has none.
+    std::string windowType(std::uint32_t window);
+    // The process that says it owns the window (_NET_WM_PID).
+    std::optional<int> pid(std::uint32_t window);
+    // WM_TRANSIENT_FOR: the window it belongs to.
+    std::optional<std::uint32_t> transientFor(std::uint32_t window);
     // The windows the window manager manages.
     std::vector<std::uint32_t> clients();
+    // The same, bottom to top, as the window manager stacks them.
+    std::vector<std::uint32_t> stacking();
     // Asks the window manager to iconify `window`, as a title bar's minimize button does.
     void requestIconify(std::uint32_t window);
+    // Asks the window manager to bring `window` to the front and focus it, as a task bar does; it
+    // raises and focuses the window as a click on it does.
+    void requestActivate(std::uint32_t window);
+    // Returns once the window manager has handled what was asked of it before (it answers a request
+    // of its own after them), or false after `limitMs`.
+    bool settle(int limitMs = 20000);
 
 private:
     std::unique_ptr<XcbConnection> x11_;

@@ -2,6 +2,7 @@
 
 #include "app/desktop/StatusMenu.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ public:
     // Its panel or its bubble is visible.
     virtual bool isShown() const = 0;
     virtual bool isMini() const = 0;
+
+    // Runs when isShown() or isMini() may have changed, also by the window's own doing (a tap on the
+    // bubble, the panel's close button).
+    std::function<void()> onChange;
 };
 
 // The session stores' desktop face: what they show, what they do, and their windows. Main thread.

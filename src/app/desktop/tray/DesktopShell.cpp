@@ -17,7 +17,7 @@ namespace norvex {
 
 DesktopShell::DesktopShell(DesktopShellParts parts)
     : parts_(std::move(parts)),
-      windows_(parts_.sessions),
+      windows_(parts_.sessions, [this] { menuMayHaveChanged(); }),
       permissions_(parts_.alerts, parts_.accessibility),
       links_(parts_.alerts, parts_.delegates.linkAttaching)
 {
@@ -192,14 +192,11 @@ void DesktopShell::toggleKeyScreens()
 void DesktopShell::openWindow()
 {
     if (auto app = currentApp()) windows_.openWindow(*app);
-    menuMayHaveChanged();
 }
 
 bool DesktopShell::hideWindows()
 {
-    const bool wereShown = windows_.hideWindows();
-    menuMayHaveChanged();
-    return wereShown;
+    return windows_.hideWindows();
 }
 
 void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
@@ -210,7 +207,6 @@ void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
 void DesktopShell::showSessionWindow()
 {
     windows_.showSessionWindow();
-    menuMayHaveChanged();
 }
 
 // ---- Handed on -----------------------------------------------------------------------------------

@@ -43,7 +43,7 @@ void DesktopShell::offerMenu(App& app)
 {
     parts_.statusItem->setMenu(menuEntries(app), [this](const MenuEntry& entry) {
         choose(entry);
-        // A choice may change the windows, which draw nothing themselves.
+        // A choice may change what the menu shows without a drawing of the status (a switch).
         menuMayHaveChanged();
     });
 }
@@ -55,8 +55,8 @@ void DesktopShell::menuMayHaveChanged()
 
 void DesktopShell::menuOpening()
 {
-    // A window may have been closed from its frame since the last drawing. Trays draw a menu that
-    // changes as it opens only in part, so the windows' own changes are offered when they happen.
+    // Whatever changed unannounced since the last drawing. Trays draw a menu that changes as it
+    // opens only in part, so the windows announce their own changes as they happen.
     menuMayHaveChanged();
     // Fresh for the next opening.
     checkAccount();

@@ -12,7 +12,6 @@
 #include "platform/desktop/linux/PortalColorScheme.h"
 #include "platform/desktop/linux/QtAlerts.h"
 #include "platform/desktop/linux/QtStatusItem.h"
-#include "platform/desktop/linux/SystemBrowser.h"
 #include "platform/desktop/linux/XdgOpenLauncher.h"
 #include "platform/pulse/linux/PulseCaptureClients.h"
 #include "platform/pulse/linux/PulseConnection.h"
@@ -86,8 +85,9 @@ std::shared_ptr<DesktopShell> makeLinuxDesktop(const DesktopParts& parts)
     shell.alerts = std::make_shared<QtAlerts>();
     shell.accessibility = std::make_shared<AtSpiAccessibilitySwitch>();
     shell.sessions = std::make_shared<LiveDesktopSessions>(
-        SessionStoreAdapter::storeOf, desktopWindowServices(parts.main, parts.clock, parts.site->http, parts.defaults));
-    shell.browser = systemBrowser();
+        SessionStoreAdapter::storeOf,
+        desktopWindowServices(parts.main, parts.clock, parts.site->http, parts.defaults, parts.browser));
+    shell.browser = parts.browser;
     ShellDelegates& d = shell.delegates;
     d.registerNotifications = onCalls(late, &CallsDesktop::registerNotifications);
     d.askNotificationPermission = onCalls(late, &CallsDesktop::askNotificationPermission);

@@ -12,6 +12,9 @@ public:
     ControlledWindow(std::shared_ptr<SessionStore> store, WindowServices services)
         : controller_(std::make_unique<SessionWindowController>(std::move(store), std::move(services)))
     {
+        QObject::connect(controller_.get(), &SessionWindowController::shownChanged, controller_.get(), [this] {
+            if (onChange) onChange();
+        });
     }
     void show(bool expand) override { controller_->show(expand); }
     void hide() override { controller_->hide(); }

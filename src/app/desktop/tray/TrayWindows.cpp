@@ -12,7 +12,7 @@ void TrayWindows::openWindow(App& app)
     }
     if (!app.state().recording.idleStore) {
         const std::shared_ptr<AppStore> store = app.idleStore();
-        if (store) idle_ = sessions_->makeWindow(store);
+        if (store) idle_ = makeWindow(store);
     }
     if (idle_) idle_->show(true);
 }
@@ -27,7 +27,14 @@ bool TrayWindows::hideWindows()
 
 void TrayWindows::makeSessionWindow(const std::shared_ptr<AppStore>& store)
 {
-    session_ = sessions_->makeWindow(store);
+    session_ = makeWindow(store);
+}
+
+std::unique_ptr<ShellWindow> TrayWindows::makeWindow(const std::shared_ptr<AppStore>& store)
+{
+    std::unique_ptr<ShellWindow> window = sessions_->makeWindow(store);
+    if (window) window->onChange = changed_;
+    return window;
 }
 
 void TrayWindows::showSessionWindow()

@@ -3,6 +3,7 @@
 #include "app/desktop/StatusMenu.h"
 #include "app/desktop/tray/DesktopSessions.h"
 
+#include <functional>
 #include <memory>
 
 namespace norvex {
@@ -14,7 +15,11 @@ class AppStore;
 // them. Main thread.
 class TrayWindows {
 public:
-    explicit TrayWindows(std::shared_ptr<DesktopSessions> sessions) : sessions_(std::move(sessions)) {}
+    // `changed` runs whenever what a window shows may have changed.
+    TrayWindows(std::shared_ptr<DesktopSessions> sessions, std::function<void()> changed)
+        : sessions_(std::move(sessions)), changed_(std::move(changed))
+    {
+    }
 
     // The session's window when there is one, else the idle window, made on first use.
     void openWindow(App& app);
@@ -32,8 +37,10 @@ public:
 
 private:
     static MenuWindowState stateOf(const ShellWindow* window);
+    std::unique_ptr<ShellWindow> makeWindow(const std::shared_ptr<AppStore>& store);
 
     std::shared_ptr<DesktopSessions> sessions_;
+    std::function<void()> changed_;
     std::unique_ptr<ShellWindow> session_;
     std::unique_ptr<ShellWindow> idle_;
 };

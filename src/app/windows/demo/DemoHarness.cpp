@@ -43,8 +43,10 @@ struct DemoServices {
     std::shared_ptr<HttpClient> http = std::make_shared<QtHttpClient>();
     std::shared_ptr<Defaults> defaults = std::make_shared<JsonFileDefaults>(JsonFileDefaults::standardPath());
     std::shared_ptr<MotionSettings> motion = std::make_shared<PortalMotionSettings>();
+    // Without the app, a page no browser took is only logged.
+    BrowserOpener browser = systemBrowser(nullptr);
 
-    ViewContext views() const { return {main, clock, motion, systemBrowser(), http}; }
+    ViewContext views() const { return {main, clock, motion, browser, http}; }
 
     StoreServices store() const
     {
@@ -53,7 +55,7 @@ struct DemoServices {
                 std::make_shared<QtEventStreamClient>(),
                 defaults,
                 std::make_shared<QtClipboard>(),
-                systemBrowser(),
+                browser,
                 std::make_shared<QtImageFileChooser>(),
                 [] { return false; }};
     }

@@ -75,6 +75,13 @@ void FloatingPanel::showEvent(QShowEvent* event)
     if (hints_ && onX11()) hints_->apply(static_cast<WindowId>(winId()));
     decorationChecks_ = kDecorationChecks;
     QWidget::showEvent(event);
+    Q_EMIT visibilityChanged();
+}
+
+void FloatingPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT visibilityChanged();
 }
 
 void FloatingPanel::closeEvent(QCloseEvent* event)

@@ -37,9 +37,12 @@ Q_SIGNALS:
     void moved();
     // The person (or the window manager) closed the window; it is hidden now.
     void closed();
+    // The window came into sight or went, whoever showed or hid it.
+    void visibilityChanged();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,10 +1,13 @@
 #include "platform/desktop/linux/QtAlerts.h"
 
+#include "platform/desktop/linux/WindowInFront.h"
+
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include <memory>
 
@@ -27,6 +30,13 @@ QMessageBox* QtAlerts::makeBox(const std::string& title, const std::string& mess
     auto* box = new QMessageBox();
     // The app's panels stay above other windows; a box of the app must not open under them.
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Nor go under the one in front when the person clicks it: a window manager raises a window
+    // together with the boxes that belong to it. Only belonging: as a child, the box would go with
+    // that window, unanswered.
+    if (QWidget* front = windowInFront()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(front->windowHandle());
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QString::fromStdString(title));
     box->setText(QString::fromStdString(message));

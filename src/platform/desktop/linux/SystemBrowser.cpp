@@ -1,12 +1,21 @@
 #include "platform/desktop/linux/SystemBrowser.h"
 
-#include <QDesktopServices>
+#include "platform/desktop/linux/XdgOpenLauncher.h"
+#include "util/Log.h"
+
+#include <memory>
 
 namespace norvex {
 
-BrowserOpener systemBrowser()
+BrowserOpener systemBrowser(std::function<void()> notOpened)
 {
-    return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return [launcher = std::make_shared<XdgOpenLauncher>(), notOpened = std::move(notOpened)](const QUrl& url) {
+        launcher->open(url, [notOpened](bool opened) {
+            if (opened) return;
+            log("browser: no browser opened the page");
+            if (notOpened) notOpened();
+        });
+    };
 }
 
 }  // namespace norvex

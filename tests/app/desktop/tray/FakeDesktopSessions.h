@@ -9,27 +9,39 @@
 
 namespace norvex::test {
 
-// A window that remembers whether it shows.
+// A window that remembers whether it shows and reports each change, as the real one does.
 class FakeShellWindow final : public ShellWindow {
 public:
     struct Look {
         bool shown = false;
         bool mini = false;
         bool expandedLast = false;
+        FakeShellWindow* window = nullptr;  // while it exists
     };
-    explicit FakeShellWindow(std::shared_ptr<Look> look) : look_(std::move(look)) {}
+    explicit FakeShellWindow(std::shared_ptr<Look> look) : look_(std::move(look)) { look_->window = this; }
+    ~FakeShellWindow() override { look_->window = nullptr; }
     void show(bool expand) override
     {
-        look_->shown = true;
         look_->expandedLast = expand;
-        if (expand) look_->mini = false;
+        change(true, expand ? false : look_->mini);
     }
-    void hide() override { look_->shown = false; }
-    void minimize() override { look_->mini = true; }
+    void hide() override { change(false, look_->mini); }
+    void minimize() override { change(look_->shown, true); }
     bool isShown() const override { return look_->shown; }
     bool isMini() const override { return look_->mini; }
 
+    // The person's own doing: a tap on the bubble, the panel's close button.
+    void tapBubble() { change(look_->shown, false); }
+    void closePanel() { change(false, look_->mini); }
+
 private:
+    void change(bool shown, bool mini)
+    {
+        look_->shown = shown;
+        look_->mini = mini;
+        if (onChange) onChange();
+    }
+
     std::shared_ptr<Look> look_;
 };
 

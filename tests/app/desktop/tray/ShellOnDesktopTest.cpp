@@ -118,3 +118,43 @@ TEST_F(ShellOnDesktop, TheTraysOwnMenuFollowsTheRecording)
     EXPECT_NE(menu->find("Resume recording"), nullptr);
     EXPECT_EQ(menu->find("Pause"), nullptr);
 }
+
+// A tray that draws the exported menu shows what it held before the opening while the item
+// answers it: a menu that changes as it opens shows cut off or with a gap (Xfce's panel). So a
+// window changed by the person changes the menu then, and the opening finds nothing to change.
+TEST_F(ShellOnDesktop, TheTraysOwnMenuIsCurrentBeforeItOpensAfterThePersonChangedTheWindow)
+{
+    const struct {
+        const char* change;
+        const char* pickedFirst;  // in the tray's menu; null: nothing
+        void (FakeShellWindow::*byThePerson)();
+        const char* shown;
+        const char* gone;
+    } cases[] = {
+        {"Minimize window, then a tap on the bubble", "Minimize window", &FakeShellWindow::tapBubble, "Minimize window",
+         "Open norvex window"},
+        {"the panel's close button", nullptr, &FakeShellWindow::closePanel, "Open norvex window", "Minimize window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        shell->openWindow();
+        FakeShellWindow* window = sessions->windows[state().recording.idleStore.get()]->window;
+        ASSERT_NE(window, nullptr);
+        if (c.pickedFirst) {
+            const std::optional<FakeStatusNotifierWatcher::MenuItem> menu = desktop->tray()->menu();
+            ASSERT_TRUE(menu);
+            const FakeStatusNotifierWatcher::MenuItem* entry = menu->find(c.pickedFirst);
+            ASSERT_NE(entry, nullptr);
+            ASSERT_TRUE(desktop->tray()->clickMenuEntry(entry->id));
+            ASSERT_TRUE(runEventsUntil([window] { return window->isMini(); }));
+        }
+        (window->*c.byThePerson)();
+
+        const std::optional<FakeStatusNotifierWatcher::MenuItem> held = desktop->tray()->heldMenu();
+        const std::optional<FakeStatusNotifierWatcher::MenuItem> opened = desktop->tray()->menu();
+        ASSERT_TRUE(held && opened);
+        EXPECT_EQ(*held, *opened) << "the opening changes the menu the tray holds";
+        EXPECT_NE(held->find(c.shown), nullptr);
+        EXPECT_EQ(held->find(c.gone), nullptr);
+    }
+}
