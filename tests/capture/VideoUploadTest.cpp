@@ -209,6 +209,22 @@ TEST_F(UploadFixture, LeftoversGoOnceEachToTheFirstOrigin)
     EXPECT_NE(log.added().find("video: 2 recording(s) left unsent; trying each once\n"), std::string::npos);
 }
 
+// At launch the secret store has not answered yet: the leftover waits for the key, not goes unsent.
+TEST_F(UploadFixture, LeftoversAtLaunchWaitForTheKeyRead)
+{
+    video(VideoUpload::unsentName(kToken, kStartedAt));
+    http->reply("PUT", put(), 201);
+    auto launching = std::make_shared<DeviceKeyStore>(secrets, background);
+    VideoUpload::make({http, launching, background})->sendLeftovers();
+    EXPECT_TRUE(http->requests().empty());
+
+    time->runUntilIdle();
+    ASSERT_EQ(http->requests().size(), 1u);
+    EXPECT_EQ(test::FakeHttpClient::header(http->requests()[0], "Authorization"), "Bearer device-key-1");
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(log.added().find("not signed in"), std::string::npos) << log.added();
+}
+
 TEST_F(UploadFixture, AnEmptyOrUnreadableFolderIsQuiet)
 {
     upload->sendLeftovers();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <mutex>
 
 using namespace norvex;
@@ -24,6 +26,11 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(site.origin().empty());
+        makeLink();
+    }
+
+    void makeLink()
+    {
         link = SessionLink::make(site.origin() + "/r/" + kToken,
                                  {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return true; }});
         ASSERT_TRUE(link);
@@ -50,10 +57,23 @@ protected:
         const auto sockets = site.sockets(kAudio);
         return sockets.empty() ? std::vector<FakeSite::Frame>{} : sockets.back().frames;
     }
+    bool heardStart(const std::string& start)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+    }
+    std::string heardSoFar()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        std::string all;
+        for (const std::string& call : calls) all += call + "\n";
+        return all;
+    }
     void openAndWaitUntilReady()
     {
+        const size_t before = site.sockets(kAudio).size();
         link->open();
-        ASSERT_TRUE(FakeSite::waitUntil([&] { return site.sockets(kAudio).size() == 1; }));
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return site.sockets(kAudio).size() == before + 1; }));
         site.sendText(kAudio, R"({"type":"ready"})");
         ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ready"); }));
     }
@@ -209,6 +229,32 @@ TEST_F(SessionLinkIntegration, ASocketThatDropsIsLostButASiteCloseIsNot)
     // The site's own end with nothing but a normal closure.
     site.closeSockets(kAudio, 1000, "");
     ASSERT_TRUE(FakeSite::waitUntil([&] { return heard("ended again:The session ended."); }));
+}
+
+// The site's messages are small: one of many megabytes ends the socket before the link has taken
+// it in, as a lost connection, whether it comes in one frame or in many.
+TEST_F(SessionLinkIntegration, AnOversizedMessageEndsTheLinkAsLost)
+{
+    const std::string oversized = R"({"type":"voice_cut","pad":")" + std::string(8 << 20, 'x') + R"("})";
+    const struct {
+        const char* name;
+        std::function<void()> send;
+    } cases[] = {
+        {"in many frames", [&] { site.sendText(kAudio, oversized); }},
+        {"in one frame", [&] { site.sendTextInOneFrame(kAudio, oversized); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeLink();
+        openAndWaitUntilReady();
+        c.send();
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return heardStart("ended:"); }));
+        EXPECT_TRUE(heard("ended:The session ended. (lost)")) << heardSoFar();
+        EXPECT_FALSE(heardStart("voice:"));
+        EXPECT_TRUE(FakeSite::waitUntil([&] { return !site.sockets(kAudio).back().open; }));
+        std::lock_guard<std::mutex> guard(mutex);
+        calls.clear();
+    }
 }
 
 TEST(SessionLinkFailure, ASocketThatCannotConnectEndsOnce)

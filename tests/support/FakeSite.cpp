@@ -160,6 +160,11 @@ void FakeSite::sendText(const std::string& path, const std::string& text)
     thread_->post([this, path, text] { server_->sendText(path, text); });
 }
 
+void FakeSite::sendTextInOneFrame(const std::string& path, const std::string& text)
+{
+    thread_->post([this, path, text] { server_->sendText(path, text, text.size()); });
+}
+
 void FakeSite::closeSockets(const std::string& path, int code, const std::string& reason)
 {
     thread_->post([this, path, code, reason] { server_->closeSockets(path, code, reason); });

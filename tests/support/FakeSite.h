@@ -138,6 +138,8 @@ public:
     // Sockets of `path` opened from now on count their frames without keeping them.
     void countFramesOnly(const std::string& path);
     void sendText(const std::string& path, const std::string& text);
+    // The same in a single frame, however long (sendText splits a long message into frames).
+    void sendTextInOneFrame(const std::string& path, const std::string& text);
     void closeSockets(const std::string& path, int code, const std::string& reason);
     // Stops reading anything until resumeReading(): the server thread waits, and the kernel's
     // buffers fill, as with a slow peer.

@@ -376,10 +376,15 @@ void FakeSiteServer::acceptWebSocket()
     }
 }
 
-void FakeSiteServer::sendText(const std::string& path, const std::string& text)
+void FakeSiteServer::sendText(const std::string& path, const std::string& text, std::optional<size_t> frameBytes)
 {
-    for (const WebSocketEntry& entry : webSocketList_)
-        if (entry.socket && entry.path == path) entry.socket->sendTextMessage(QString::fromStdString(text));
+    for (const WebSocketEntry& entry : webSocketList_) {
+        if (!entry.socket || entry.path != path) continue;
+        const quint64 usualFrameBytes = entry.socket->outgoingFrameSize();
+        if (frameBytes) entry.socket->setOutgoingFrameSize(std::max<quint64>(*frameBytes, 1));
+        entry.socket->sendTextMessage(QString::fromStdString(text));
+        entry.socket->setOutgoingFrameSize(usualFrameBytes);
+    }
 }
 
 void FakeSiteServer::dropSockets(const std::string& path)

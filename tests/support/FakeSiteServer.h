@@ -28,7 +28,8 @@ public:
     std::uint16_t listen(std::uint16_t port);  // the port, 0 when it could not
     void push(const std::string& target, const std::string& bytes);
     void endStreams(const std::string& target);
-    void sendText(const std::string& path, const std::string& text);
+    // In frames of `frameBytes` when given, else in Qt's usual frames.
+    void sendText(const std::string& path, const std::string& text, std::optional<size_t> frameBytes = {});
     void closeSockets(const std::string& path, int code, const std::string& reason);
     void dropSockets(const std::string& path);
     int openStreamCount(const std::string& target) const;

@@ -6,14 +6,14 @@ namespace norvex::test {
 
 class FakeTerminationNotice final : public TerminationNotice {
 public:
-    void watch(std::function<void()> onRequest) override { onRequest_ = std::move(onRequest); }
-    void request()
+    void watch(std::function<void(const std::string& asker)> onRequest) override { onRequest_ = std::move(onRequest); }
+    void request(const std::string& asker)
     {
-        if (onRequest_) onRequest_();
+        if (onRequest_) onRequest_(asker);
     }
 
 private:
-    std::function<void()> onRequest_;
+    std::function<void(const std::string& asker)> onRequest_;
 };
 
 }  // namespace norvex::test

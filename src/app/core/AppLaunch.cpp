@@ -28,10 +28,12 @@ void App::launch(bool atLogin)
     deps_.seams.desktop->checkAccount();
     deps_.seams.capture->sendLeftovers();
     logUncaughtExceptions();
-    deps_.termination->watch(weakly([](App& app) {
-        log("quitting: the computer is logging out, restarting or shutting down");
-        app.deps_.seams.endProcess();
-    }));
+    deps_.termination->watch([weak = weak_from_this()](const std::string& asker) {
+        const std::shared_ptr<App> app = weak.lock();
+        if (!app) return;
+        log("quitting: " + asker + " asked the app to end");
+        app->deps_.seams.endProcess();
+    });
     deps_.defaults->remove("mic");
     deps_.defaults->remove("echo");
     deps_.mixer->gate().enabled = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace norvex {
 
@@ -8,8 +9,9 @@ namespace norvex {
 class TerminationNotice {
 public:
     virtual ~TerminationNotice() = default;
-    // Main thread; `onRequest` runs on the main thread, each time a request comes.
-    virtual void watch(std::function<void()> onRequest) = 0;
+    // Main thread; `onRequest` runs on the main thread, each time a request comes, with what asked
+    // ("SIGTERM", "SIGINT").
+    virtual void watch(std::function<void(const std::string& asker)> onRequest) = 0;
 };
 
 }  // namespace norvex

@@ -7,7 +7,8 @@
 namespace norvex {
 
 // How a web socket ended: the peer's close code and reason when it sent a close, else 0 and ""
-// with the transport's description of the failure.
+// with the transport's description of the failure. A close for faulty frames, from either side
+// (among them a message over the socket's bound), is such a failure.
 struct WebSocketClosed {
     int code = 0;
     std::string reason;

@@ -172,10 +172,9 @@ TEST_F(Launch, ALoginLaunchOpensNoWindowAndAsksNothingWithAutomaticRecordingOff)
 TEST_F(Launch, ATerminationRequestIsLoggedAndEndsTheProcess)
 {
     app->launch(true);
-    termination->request();
+    termination->request("SIGINT");
     EXPECT_TRUE(seams->has("endProcess"));
-    EXPECT_NE(log.added().find("quitting: the computer is logging out, restarting or shutting down\n"),
-              std::string::npos);
+    EXPECT_NE(log.added().find("quitting: SIGINT asked the app to end\n"), std::string::npos) << log.added();
     app->willTerminate();
     EXPECT_NE(log.added().find("exiting\n"), std::string::npos);
     EXPECT_TRUE(seams->has("video.queueDrained"));

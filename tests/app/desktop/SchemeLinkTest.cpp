@@ -69,7 +69,7 @@ TEST(SchemeLink, TheRefusalLogLineStaysOnOneLineAndNamesNoToken)
     EXPECT_EQ(line.rfind("refused attach: norvex-audio://attach?session=http://", 0), 0u) << line;
     EXPECT_EQ(refusedLinkLogLine("norvex-audio://attach"), "refused attach: norvex-audio://attach");
 
-    // Junk around the token makes the page no session page; the token still stays out.
+    // Junk around the token, or escapes in it, make the page no session page; the token still stays out.
     const std::string page = ORIGINS[0] + "/r/" + kToken;
     for (const std::string& refused : {
              linkTo(page + "\nFORGED"),
@@ -78,9 +78,13 @@ TEST(SchemeLink, TheRefusalLogLineStaysOnOneLineAndNamesNoToken)
              linkTo(page + "/../other"),
              linkTo(ORIGINS[0] + "/r/7" + kToken),
              linkTo(ORIGINS[0] + "/r/" + kToken + "?" + kToken),
+             "norvex-audio://attach?session=https://elsewhere.example/r/%61" + kToken.substr(1),
+             linkTo(ORIGINS[0] + "/r/%61" + kToken.substr(1)),
+             linkTo(ORIGINS[0] + "/r/" + kToken.substr(0, 5) + "%2566" + kToken.substr(6)),
          }) {
         const std::string line = refusedLinkLogLine(refused);
-        EXPECT_EQ(line.find(kToken), std::string::npos) << line;
+        // Not even its second half: an escaped letter in the first leaves the same page named.
+        EXPECT_EQ(line.find(kToken.substr(kToken.size() / 2)), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(line.rfind("refused attach: norvex-audio://attach?session=", 0), 0u) << line;
     }

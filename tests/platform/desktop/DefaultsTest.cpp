@@ -1,10 +1,12 @@
 #include "platform/desktop/linux/JsonFileDefaults.h"
+#include "support/LogFileText.h"
 #include "support/TestEnvironment.h"
 #include "util/Log.h"
 #include "util/Paths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +147,37 @@ TEST_F(JsonFileDefaultsTest, UnwritableFolderReportsFailureAndKeepsTheValue)
     defaults.set("a", 1);
     EXPECT_FALSE(defaults.lastWriteSucceeded());
     EXPECT_EQ(defaults.value("a"), json(1));
+}
+
+// A full disk fails every change: the log tells when the failures begin and when they end.
+TEST_F(JsonFileDefaultsTest, AStreakOfFailedWritesIsLoggedOnceAndSoIsTheRecovery)
+{
+    const fs::path parent = fs::path(path).parent_path();
+    const auto blockFolder = [&] {
+        fs::remove_all(parent);
+        fs::create_directories(folder);
+        std::ofstream(parent) << "in the way";
+    };
+    blockFolder();
+    JsonFileDefaults defaults(path);
+    const test::LogTail log;
+    for (int i = 0; i < 5; ++i) defaults.set("n", i);
+    fs::remove(parent);
+    for (int i = 5; i < 8; ++i) defaults.set("n", i);
+    EXPECT_EQ(fileText(), R"({"n":7})");
+    blockFolder();
+    defaults.set("n", 8);
+    defaults.set("n", 9);
+
+    const std::string added = log.added();
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 3) << added;
+    const std::string failed = "defaults: could not write " + path + " (";
+    const size_t firstFailure = added.find(failed);
+    const size_t recovery = added.find("defaults: " + path + " is written again\n");
+    const size_t nextFailure = added.rfind(failed);
+    EXPECT_LT(firstFailure, recovery) << added;
+    EXPECT_LT(recovery, nextFailure) << added;
+    EXPECT_NE(nextFailure, std::string::npos) << added;
 }
 
 namespace {

@@ -176,16 +176,19 @@ TEST_F(Notifications, TextAndButtonsFollowTheServersCapabilities)
     clickable.body = "Bob's <b>bot</b> & you";
     clickable.actions = {{"continue", "Continue"}};
     clickable.clickable = true;
+    const QString escaped = "Bob's &lt;b&gt;bot&lt;/b&gt; &amp; you";
+    const QString plain = "Bob's <b>bot</b> & you";
+    const QStringList buttons = {"continue", "Continue", "default", "Continue"};
     const struct {
         QStringList capabilities;
         QString body;
         QStringList actions;
     } cases[] = {
-        {{"actions", "body", "body-markup"},
-         "Bob's &lt;b&gt;bot&lt;/b&gt; &amp; you",
-         {"continue", "Continue", "default", "Continue"}},
-        {{"actions", "body"}, "Bob's <b>bot</b> & you", {"continue", "Continue", "default", "Continue"}},
-        {{"body"}, "Bob's <b>bot</b> & you", {}},
+        {{"actions", "body", "body-markup"}, escaped, buttons},
+        {{"actions", "body", "body-hyperlinks"}, escaped, buttons},
+        {{"body", "body-images"}, escaped, {}},
+        {{"actions", "body"}, plain, buttons},
+        {{"body"}, plain, {}},
     };
     for (const auto& c : cases) {
         server->setCapabilities(c.capabilities);

@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace norvex;
 using namespace norvex::test;
@@ -28,11 +30,12 @@ void turnEventsUntil(const std::function<bool()>& done)
 TEST(TerminationNotice, TermAndInterruptReachTheMainLoop)
 {
     SignalTerminationNotice notice;
-    int requests = 0;
-    notice.watch([&] { ++requests; });
+    std::vector<std::string> requests;
+    notice.watch([&](const std::string& asker) { requests.push_back(asker); });
     const struct {
         const char* name;
         std::function<void()> send;
+        std::string asker;
     } cases[] = {
         {"SIGTERM from another process",
          [] {
@@ -43,16 +46,17 @@ TEST(TerminationNotice, TermAndInterruptReachTheMainLoop)
              }
              ASSERT_GT(child, 0);
              ::waitpid(child, nullptr, 0);
-         }},
-        {"SIGINT", [] { ASSERT_EQ(std::raise(SIGINT), 0); }},
+         },
+         "SIGTERM"},
+        {"SIGINT", [] { ASSERT_EQ(std::raise(SIGINT), 0); }, "SIGINT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const int before = requests;
+        requests.clear();
         c.send();
-        EXPECT_EQ(requests, before) << "nothing runs inside the signal handler";
-        turnEventsUntil([&] { return requests > before; });
-        EXPECT_EQ(requests, before + 1);
+        EXPECT_TRUE(requests.empty()) << "nothing runs inside the signal handler";
+        turnEventsUntil([&] { return !requests.empty(); });
+        EXPECT_EQ(requests, std::vector<std::string>{c.asker});
     }
 }
 
@@ -61,7 +65,7 @@ TEST(TerminationNotice, ASigtermRaisedInsideTheProcessIsLoggedAndIgnored)
 {
     SignalTerminationNotice notice;
     int requests = 0;
-    notice.watch([&] { ++requests; });
+    notice.watch([&](const std::string&) { ++requests; });
     const LogTail log;
     ASSERT_EQ(std::raise(SIGTERM), 0);
     turnEventsUntil([&] { return log.added().find("termination: ignored") != std::string::npos; });

@@ -21,6 +21,13 @@ QDBusMessage callOf(const QString& method)
     return QDBusMessage::createMethodCall(kService, kNotificationsPath, kNotificationsInterface, method);
 }
 
+bool readsBodyMarkup(const QStringList& capabilities)
+{
+    for (const char* markup : {"body-markup", "body-hyperlinks", "body-images"})
+        if (capabilities.contains(QLatin1String(markup))) return true;
+    return false;
+}
+
 }  // namespace
 
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, QString appName, QObject* parent)
@@ -137,8 +144,8 @@ void FreedesktopNotifications::send(const std::string& identifier, uint replaces
         }
     }
     QString body = QString::fromStdString(notification.body);
-    // A server that reads markup in the body would also read it in site text.
-    if (capabilities_->contains("body-markup")) body = body.toHtmlEscaped();
+    // A server that reads any markup in the body (tags, links, images) would also read it in site text.
+    if (readsBodyMarkup(*capabilities_)) body = body.toHtmlEscaped();
     QVariantMap hints;
     hints["desktop-entry"] = QStringLiteral("norvex-audio");
     hints["sound-name"] = QStringLiteral("message-new-instant");

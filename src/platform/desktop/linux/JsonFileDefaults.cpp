@@ -146,8 +146,13 @@ void JsonFileDefaults::save()
         QFile::setPermissions(folder, kOwnerOnly | QFileDevice::ExeOwner);
     }
     const std::optional<std::string> failure = replaceFileWhole(path_, Json::compact(values_), kOwnerOnly);
+    // A full disk fails every change (a window move is one): the log tells when a streak begins and ends.
+    const bool wasOk = lastWriteOk_;
     lastWriteOk_ = !failure;
-    if (failure) log("defaults: could not write " + path_ + " (" + *failure + "); it keeps what it held before");
+    if (failure && wasOk)
+        log("defaults: could not write " + path_ + " (" + *failure +
+            "); it keeps what it held before; the next failures go unlogged until a write succeeds");
+    if (!failure && !wasOk) log("defaults: " + path_ + " is written again");
 }
 
 std::optional<nlohmann::json> JsonFileDefaults::value(const std::string& key) const

@@ -16,8 +16,9 @@ namespace {
 std::atomic<int> writeEnd{-1};
 std::atomic<pid_t> ownPid{-1};
 
-constexpr char kRequest = 1;
+constexpr char kTermRequest = 1;
 constexpr char kRaisedInside = 2;
+constexpr char kInterruptRequest = 3;
 
 void onSignal(int signal, siginfo_t* info, void*)
 {
@@ -27,7 +28,7 @@ void onSignal(int signal, siginfo_t* info, void*)
     // secret store's) loses the bus. That is no log-out: the recording must go on.
     const bool raisedInside = signal == SIGTERM && info && info->si_pid == ownPid.load() &&
                               (info->si_code == SI_TKILL || info->si_code == SI_USER);
-    const char byte = raisedInside ? kRaisedInside : kRequest;
+    const char byte = raisedInside ? kRaisedInside : signal == SIGINT ? kInterruptRequest : kTermRequest;
     // Nothing else is safe here; a full pipe already holds a pending request.
     [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
 }
@@ -40,15 +41,21 @@ SignalTerminationNotice::SignalTerminationNotice()
     notifier_ = std::make_unique<QSocketNotifier>(pipe_[0], QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
         char bytes[16];
-        bool requested = false;
+        std::string asker;  // the first request's signal; the process ends on it
         bool raisedInside = false;
         for (ssize_t count; (count = ::read(pipe_[0], bytes, sizeof bytes)) > 0;) {
-            for (ssize_t i = 0; i < count; ++i) (bytes[i] == kRaisedInside ? raisedInside : requested) = true;
+            for (ssize_t i = 0; i < count; ++i) {
+                if (bytes[i] == kRaisedInside) {
+                    raisedInside = true;
+                } else if (asker.empty()) {
+                    asker = bytes[i] == kInterruptRequest ? "SIGINT" : "SIGTERM";
+                }
+            }
         }
         if (raisedInside)
             log("termination: ignored a SIGTERM raised inside this process (a library lost its D-Bus "
                 "connection); going on");
-        if (requested && onRequest_) onRequest_();
+        if (!asker.empty() && onRequest_) onRequest_(asker);
     });
 }
 
@@ -62,7 +69,7 @@ SignalTerminationNotice::~SignalTerminationNotice()
         if (fd >= 0) ::close(fd);
 }
 
-void SignalTerminationNotice::watch(std::function<void()> onRequest)
+void SignalTerminationNotice::watch(std::function<void(const std::string& asker)> onRequest)
 {
     onRequest_ = std::move(onRequest);
     if (pipe_[1] < 0) return;

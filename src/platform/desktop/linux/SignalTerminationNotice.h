@@ -16,12 +16,12 @@ public:
     SignalTerminationNotice();
     ~SignalTerminationNotice() override;
 
-    void watch(std::function<void()> onRequest) override;
+    void watch(std::function<void(const std::string& asker)> onRequest) override;
 
 private:
     int pipe_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notifier_;
-    std::function<void()> onRequest_;
+    std::function<void(const std::string& asker)> onRequest_;
 };
 
 }  // namespace norvex

@@ -8,8 +8,27 @@
 
 namespace norvex {
 
+namespace {
+
+// The site's messages are a few kilobytes at most. Without a bound Qt takes in up to 2 GiB before
+// handing a message over, and a site could grow the recorder by as much.
+constexpr quint64 kLargestIncomingBytes = 4 * 1024 * 1024;
+
+// Qt closes the socket itself when it finds fault with what the peer sent: a frame or message over
+// the bound (which may show as the broken frames that follow it), or text that is not UTF-8. A peer
+// that finds fault with ours closes alike. Either way the connection broke; no one chose to end it.
+bool isFaultInFrames(int code)
+{
+    return code == QWebSocketProtocol::CloseCodeProtocolError || code == QWebSocketProtocol::CloseCodeWrongDatatype ||
+           code == QWebSocketProtocol::CloseCodeTooMuchData;
+}
+
+}  // namespace
+
 QtWebSocket::QtWebSocket(WebSocketCallbacks callbacks) : callbacks_(std::move(callbacks)), socket_(new QWebSocket())
 {
+    socket_->setMaxAllowedIncomingFrameSize(kLargestIncomingBytes);
+    socket_->setMaxAllowedIncomingMessageSize(kLargestIncomingBytes);
     QObject::connect(socket_, &QWebSocket::connected, socket_, [this] {
         if (callbacks_.onOpen) callbacks_.onOpen();
     });
@@ -138,6 +157,11 @@ void QtWebSocket::reportClosed()
     // Qt reports a normal closure also when the connection broke without any close from the peer:
     // a transport failure with nothing else from the peer is no close of its.
     if (transportFailed && closed.code == QWebSocketProtocol::CloseCodeNormal && closed.reason.empty()) closed.code = 0;
+    if (isFaultInFrames(closed.code)) {
+        closed.errorDescription = "the connection broke (" + closed.reason + ")";
+        closed.code = 0;
+        closed.reason.clear();
+    }
     if (closed.errorDescription.empty()) closed.errorDescription = "the connection ended";
     failPending();
     if (callbacks_.onClosed) callbacks_.onClosed(closed);

@@ -1,0 +1,146 @@
+// Memory of the session link when the site sends one message of MESSAGE_MB megabytes (default
+// 150) on the audio socket, in Qt's usual frames or in one frame, one figure a line: the resident
+// set before, its peak while the message comes, what stays held two seconds after the link has
+// dealt with it, and how the link dealt with it. The site runs in a child process, so its own
+// copies of the message count for nothing here.
+//   build/bench/site/norvex_oversized_message_bench [MESSAGE_MB [one-frame]]
+#include "platform/net/TlsTrust.h"
+#include "platform/net/qt/QtWebSocket.h"
+#include "site/SessionLink.h"
+#include "support/FakeSite.h"
+#include "support/TestCertificates.h"
+#include "util/ProcessConstants.h"
+#include "util/SerialQueue.h"
+#include "util/ThreadScheduler.h"
+
+#include <QCoreApplication>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+using namespace norvex;
+using test::FakeSite;
+
+namespace {
+
+const std::string kToken = "abcdefghijklmnopqrst";
+const std::string kAudio = "/api/live/" + kToken + "/audio";
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
+double statusMiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
+    return -1;
+}
+
+// Lets the peak of the resident set start again from what is resident now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+bool writeLine(int fd, const std::string& line)
+{
+    const std::string bytes = line + "\n";
+    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string readLine(int fd)
+{
+    std::string line;
+    for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
+    return line;
+}
+
+// The child: a fake site that greets the link as ready, then sends the message when told to.
+int runSite(int argc, char** argv, int toParent, int fromParent, size_t messageBytes, bool oneFrame)
+{
+    QCoreApplication application(argc, argv);
+    FakeSite site;
+    site.greet(kAudio, R"({"type":"ready"})");
+    writeLine(toParent, site.origin());
+    writeLine(toParent, test::TestCertificates::get().caFile);
+    if (readLine(fromParent) != "send") return 1;
+    const std::string message = R"({"type":"voice_cut","pad":")" + std::string(messageBytes, 'x') + R"("})";
+    if (oneFrame) {
+        site.sendTextInOneFrame(kAudio, message);
+    } else {
+        site.sendText(kAudio, message);
+    }
+    FakeSite::waitUntil([&] { return !site.sockets(kAudio).empty() && !site.sockets(kAudio).back().open; },
+                        std::chrono::minutes(2));
+    return 0;
+}
+
+int runLink(int argc, char** argv, int fromSite, int toSite)
+{
+    QCoreApplication application(argc, argv);
+    const std::string origin = readLine(fromSite);
+    trustCertificatesFromFile(readLine(fromSite));
+    ORIGINS.push_back(origin);
+    auto queue = std::make_shared<SerialQueue>("norvex.link");
+    auto main = std::make_shared<MainQueue>();
+    auto link = SessionLink::make(origin + "/r/" + kToken,
+                                  {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return false; }});
+    std::atomic<bool> ready = false;
+    // What became of the message: the link's callbacks may run on its own thread.
+    std::atomic<const char*> outcome = nullptr;
+    link->onReady = [&] { ready = true; };
+    link->onVoice = [&](const SessionLink::VoiceEvent&) { outcome = "delivered"; };
+    link->onEnded = [&](const std::string&, bool lost) {
+        const char* none = nullptr;
+        outcome.compare_exchange_strong(none, lost ? "ended_as_lost" : "ended");
+    };
+    link->open();
+    if (!FakeSite::waitUntil([&] { return ready.load(); })) {
+        std::printf("oversized_message_error the link is not ready\n");
+        return 1;
+    }
+    FakeSite::waitUntil([] { return false; }, std::chrono::seconds(1));
+    const double before = statusMiB("VmRSS");
+    resetPeak();
+    writeLine(toSite, "send");
+    if (!FakeSite::waitUntil([&] { return outcome.load() != nullptr; }, std::chrono::minutes(2))) outcome = "nothing";
+    FakeSite::waitUntil([] { return false; }, std::chrono::seconds(2));
+    std::printf("oversized_message_rss_before_mib %.0f\n", before);
+    std::printf("oversized_message_rss_peak_mib %.0f\n", statusMiB("VmHWM"));
+    std::printf("oversized_message_rss_held_mib %.0f\n", statusMiB("VmRSS"));
+    std::printf("oversized_message_outcome %s\n", outcome.load());
+    std::weak_ptr<SessionLink> weak = link;
+    link->finish();
+    link.reset();
+    FakeSite::waitUntil([&] { return weak.expired(); });
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const size_t messageMB = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 150;
+    const bool oneFrame = argc > 2 && std::string(argv[2]) == "one-frame";
+    std::printf("oversized_message_mb %zu\n", messageMB);
+    std::printf("oversized_message_frames %s\n", oneFrame ? "one" : "many");
+    setProcessConstants({});
+    // Two pipes before any thread exists: the site tells its address and trust, the link says when.
+    int siteToLink[2];
+    int linkToSite[2];
+    if (::pipe(siteToLink) != 0 || ::pipe(linkToSite) != 0) return 1;
+    const pid_t site = ::fork();
+    if (site < 0) return 1;
+    if (site == 0) ::_exit(runSite(argc, argv, siteToLink[1], linkToSite[0], messageMB * 1000 * 1000, oneFrame));
+    const int result = runLink(argc, argv, siteToLink[0], linkToSite[1]);
+    ::close(linkToSite[1]);
+    ::waitpid(site, nullptr, 0);
+    return result;
+}
