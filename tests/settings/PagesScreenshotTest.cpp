@@ -9,7 +9,6 @@
 #include "settings/controls/BoundCheckBox.h"
 #include "settings/controls/Disclosure.h"
 #include "settings/controls/FlowChips.h"
-#include "settings/controls/FlowLayout.h"
 #include "settings/controls/RichText.h"
 #include "settings/controls/SyncedText.h"
 #include "settings/page/AfterMeetingSection.h"
@@ -27,6 +26,7 @@
 #include "support/TestToken.h"
 #include "views/look/AccentTint.h"
 #include "views/look/Color.h"
+#include "views/look/FlowLayout.h"
 #include "views/look/PillButton.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/look/FlowArrange.h"
+#include "views/look/FlowArrange.h"
 
 #include <QLayout>
 

@@ -1,4 +1,4 @@
-#include "settings/look/FlowArrange.h"
+#include "views/look/FlowArrange.h"
 
 #include <algorithm>
 

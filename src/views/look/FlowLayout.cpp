@@ -1,4 +1,4 @@
-#include "settings/controls/FlowLayout.h"
+#include "views/look/FlowLayout.h"
 
 #include <QWidget>
 
