@@ -14,9 +14,21 @@ struct FlowArrangement {
     bool operator==(const FlowArrangement&) const = default;
 };
 
-// Items of the given ideal sizes, left to right with `spacing` between them, wrapping onto a new
-// row (`spacing` below the tallest of the row) when the next would pass `width`. The first item of
-// a row stays on it even when it is wider than `width`, so the size can be wider than asked.
+// One item of a wrapping row: the size it would like, the narrowest it can be and its share of the
+// room its line leaves over.
+struct FlowItem {
+    QSize ideal;
+    int minimumWidth = 0;
+    int stretch = 0;
+};
+
+// Items at their ideal sizes, left to right with `spacing` between them, wrapping onto a new row
+// (`spacing` below the tallest of the row) when the next would pass `width`. An item first on its
+// row and wider than `width` is narrowed to it, but not below its minimum, so the size can be wider
+// than asked. The room a row leaves goes to its items with a stretch, in proportion to it.
+FlowArrangement arrangeFlow(int width, const std::vector<FlowItem>& items, int spacing);
+
+// Items that keep their ideal sizes: never narrowed, never stretched.
 FlowArrangement arrangeFlow(int width, const std::vector<QSize>& sizes, int spacing);
 
 }  // namespace norvex

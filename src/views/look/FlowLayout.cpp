@@ -13,33 +13,43 @@ FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), flowSpac
 
 FlowLayout::~FlowLayout()
 {
-    for (QLayoutItem* item : items_) delete item;
+    for (const Entry& entry : items_) delete entry.item;
+}
+
+void FlowLayout::addWidget(QWidget* widget, int stretch, Qt::Alignment alignment)
+{
+    addChildWidget(widget);
+    auto* item = new QWidgetItem(widget);
+    item->setAlignment(alignment);
+    items_.push_back({item, stretch});
+    invalidate();
 }
 
 FlowArrangement FlowLayout::arrange(int width) const
 {
-    std::vector<QSize> sizes;
-    sizes.reserve(items_.size());
-    for (QLayoutItem* item : items_)
-        if (!item->isEmpty()) sizes.push_back(item->sizeHint());
-    return arrangeFlow(width, sizes, flowSpacing_);
+    std::vector<FlowItem> items;
+    items.reserve(items_.size());
+    for (const Entry& entry : items_)
+        if (!entry.item->isEmpty())
+            items.push_back({entry.item->sizeHint(), entry.item->minimumSize().width(), entry.stretch});
+    return arrangeFlow(width, items, flowSpacing_);
 }
 
 void FlowLayout::addItem(QLayoutItem* item)
 {
-    items_.push_back(item);
+    items_.push_back({item, 0});
     invalidate();
 }
 
 QLayoutItem* FlowLayout::itemAt(int index) const
 {
-    return index >= 0 && index < count() ? items_[size_t(index)] : nullptr;
+    return index >= 0 && index < count() ? items_[size_t(index)].item : nullptr;
 }
 
 QLayoutItem* FlowLayout::takeAt(int index)
 {
     if (index < 0 || index >= count()) return nullptr;
-    QLayoutItem* item = items_[size_t(index)];
+    QLayoutItem* item = items_[size_t(index)].item;
     items_.erase(items_.begin() + index);
     invalidate();
     return item;
@@ -57,10 +67,11 @@ QSize FlowLayout::sizeHint() const
 
 QSize FlowLayout::minimumSize() const
 {
-    // The widest item, so no item is ever squeezed; the height follows from the width given.
+    // The widest item at its narrowest, so no item is ever squeezed further; the height follows
+    // from the width given.
     int widest = 0;
-    for (QLayoutItem* item : items_)
-        if (!item->isEmpty()) widest = std::max(widest, item->sizeHint().width());
+    for (const Entry& entry : items_)
+        if (!entry.item->isEmpty()) widest = std::max(widest, entry.item->minimumSize().width());
     return {widest, 0};
 }
 
@@ -68,10 +79,19 @@ void FlowLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     const FlowArrangement arrangement = arrange(rect.width());
+    auto rowHeight = [&](int top) {
+        int height = 0;
+        for (const QRect& frame : arrangement.frames)
+            if (frame.top() == top) height = std::max(height, frame.height());
+        return height;
+    };
     size_t next = 0;
-    for (QLayoutItem* item : items_) {
-        if (item->isEmpty()) continue;
-        item->setGeometry(arrangement.frames[next++].translated(rect.topLeft()));
+    for (const Entry& entry : items_) {
+        if (entry.item->isEmpty()) continue;
+        QRect frame = arrangement.frames[next++];
+        // The item places itself within its row as its alignment says.
+        if (entry.item->alignment() & Qt::AlignVertical_Mask) frame.setHeight(rowHeight(frame.top()));
+        entry.item->setGeometry(frame.translated(rect.topLeft()));
     }
 }
 
