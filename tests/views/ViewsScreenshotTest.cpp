@@ -24,6 +24,7 @@
 #include "views/display/BlockView.h"
 #include "views/display/DisplayView.h"
 #include "views/display/ImageBlock.h"
+#include "views/footer/EmailRow.h"
 #include "views/footer/FooterView.h"
 #include "views/look/AccentTint.h"
 #include "views/look/Color.h"
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -480,6 +482,10 @@ TEST_F(ViewsScreenshots, AnotherStyleInABackgroundWindow)
     const QRect insideSignIn = area(signIn).adjusted(3, 3, -3, -3);
     EXPECT_TRUE(test::containsColour(shot, insideSignIn, accent, 4)) << "the main button's fill";
     EXPECT_TRUE(test::containsColour(shot, insideSignIn, onAccent, 30)) << "its title on the fill";
+    const QLineEdit* email = shown->footer()->emailRow()->field();
+    ASSERT_TRUE(email->isVisible());
+    ASSERT_TRUE(email->text().isEmpty());
+    EXPECT_FALSE(test::containsColour(shot, area(email), activeText, 6)) << "the e-mail field's placeholder is dimmer";
     auto* transcript = dynamic_cast<TranscriptView*>(shown->page());
     ASSERT_NE(transcript, nullptr);
     QRect lines = area(transcript->list()->viewport());
