@@ -55,12 +55,6 @@ void TilePopupForm::addShowButton(QLineEdit* gate, std::function<bool(const std:
     });
 }
 
-void TilePopupForm::popUpBelow(QWidget* anchor)
-{
-    move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    show();
-}
-
 TileCardForm::TileCardForm(TileSession* tile, QWidget* parent) : TilePopupForm(tile, parent)
 {
     titleField = new QLineEdit(this);

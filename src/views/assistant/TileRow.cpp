@@ -6,6 +6,7 @@
 #include "views/look/AccentCheckBox.h"
 #include "views/look/Color.h"
 #include "views/look/FlowLayout.h"
+#include "views/look/PopupPlacement.h"
 #include "views/look/Symbols.h"
 #include "views/look/TextButton.h"
 #include "views/look/ViewStyle.h"
@@ -124,8 +125,8 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     connect(pasteButton, &QPushButton::clicked, this, [this] {
         if (tile_) tile_->pasteImage();
     });
-    connect(cardButton, &QPushButton::clicked, this, [this] { cardForm->popUpBelow(cardButton); });
-    connect(videoButton, &QPushButton::clicked, this, [this] { videoForm->popUpBelow(videoButton); });
+    connect(cardButton, &QPushButton::clicked, this, [this] { popUp(cardForm, cardButton); });
+    connect(videoButton, &QPushButton::clicked, this, [this] { popUp(videoForm, videoButton); });
     connect(shareBox, &QCheckBox::clicked, this, [this](bool on) {
         if (!tile_) return;
         // The box follows the site: it changes when a refresh reports the new state.
