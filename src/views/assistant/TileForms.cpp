@@ -32,6 +32,8 @@ QCheckBox* smallSwitch(const QString& text, bool on, QWidget* parent)
 TilePopupForm::TilePopupForm(TileSession* tile, QWidget* parent) : QFrame(parent), tile_(tile)
 {
     setWindowFlags(Qt::Popup);
+    // The colours of the window it belongs to, placeholders and accent included.
+    setAttribute(Qt::WA_WindowPropagation);
     setFrameShape(QFrame::StyledPanel);
     setFixedWidth(kTileFormWidth);
     layout_ = new QVBoxLayout(this);
