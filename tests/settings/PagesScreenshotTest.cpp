@@ -152,13 +152,20 @@ std::vector<std::string> pastTheRightEdge(const QScrollArea* scroll)
 }
 
 // The values of a page's pickers that show cut.
-std::vector<std::string> cutValues(const QWidget* page)
+std::vector<std::string> cutValues(const QScrollArea* scroll)
 {
     std::vector<std::string> cut;
-    for (const ChoiceBox* picker : page->findChildren<ChoiceBox*>())
+    for (const ChoiceBox* picker : scroll->widget()->findChildren<ChoiceBox*>())
         if (picker->isVisible() && picker->shownText() != picker->currentText())
             cut.push_back(picker->currentText().toStdString());
     return cut;
+}
+
+// Nothing on the page reaches past the right edge, and every picker shows its whole value.
+void expectFits(const QScrollArea* scroll)
+{
+    EXPECT_EQ(pastTheRightEdge(scroll), std::vector<std::string>{});
+    EXPECT_EQ(cutValues(scroll), std::vector<std::string>{});
 }
 
 class PagesScreenshots : public ::testing::Test {
@@ -189,13 +196,16 @@ protected:
         return page;
     }
 
-    // The settings page of a signed-in account with every section filled and every prompt on, the
-    // recording paused; null when the sections did not load.
-    struct SettingsWindow {
+    // A page in a window of its own with the store it shows; no page when its content did not load.
+    template <typename Page>
+    struct Shown {
         std::shared_ptr<SessionStore> store;
-        std::unique_ptr<SettingsView> page;
+        std::unique_ptr<Page> page;
     };
-    SettingsWindow signedInSettings(QSize size)
+
+    // The settings page of a signed-in account with every section filled and every prompt on, the
+    // recording paused.
+    Shown<SettingsView> signedInSettings(QSize size)
     {
         site.respond("GET", "/api/me",
                      [](const FakeSite::Request&) { return Reply::json(Json::compact(fullAccount())); });
@@ -219,12 +229,8 @@ protected:
     }
 
     // The agent setup page of a signed-in account: its form with ready-made agents enough to wrap
-    // and two tool servers; null when the setup did not load.
-    struct AgentSetupWindow {
-        std::shared_ptr<SessionStore> store;
-        std::unique_ptr<AgentSetupView> page;
-    };
-    AgentSetupWindow signedInAgentSetup(QSize size)
+    // and two tool servers.
+    Shown<AgentSetupView> signedInAgentSetup(QSize size)
     {
         site.respond("GET", "/api/agents",
                      [](const FakeSite::Request&) { return Reply::json(Json::compact(fullSetup())); });
@@ -284,7 +290,7 @@ TEST_F(PagesScreenshots, SettingsSignedOutSignedInAndTheIdleWindow)
         EXPECT_TRUE(site.requests("GET", "/api/me").empty());
     }
     {
-        SettingsWindow shown = signedInSettings(kSettingsSize);
+        Shown<SettingsView> shown = signedInSettings(kSettingsSize);
         ASSERT_TRUE(shown.page);
         const std::shared_ptr<SessionStore>& store = shown.store;
         std::unique_ptr<SettingsView>& page = shown.page;
@@ -370,11 +376,10 @@ TEST_F(PagesScreenshots, SignedInPagesFitTheirWindowUnderEveryStyle)
         for (const int width : kSessionWidths) {
             SCOPED_TRACE(name.toStdString() + " settings " + std::to_string(width));
             const QSize size(width, kSettingsSize.height());
-            SettingsWindow shown = signedInSettings(size);
+            Shown<SettingsView> shown = signedInSettings(size);
             ASSERT_TRUE(shown.page);
             QScrollArea* scroll = shown.page->scrollArea();
-            EXPECT_EQ(pastTheRightEdge(scroll), std::vector<std::string>{});
-            EXPECT_EQ(cutValues(shown.page.get()), std::vector<std::string>{});
+            expectFits(scroll);
             if (!pictured) continue;
             const std::string picture = "adwaita-dark-settings-signed-in-" + std::to_string(width);
             look(shown.page.get(), picture + "-top", size);
@@ -384,12 +389,11 @@ TEST_F(PagesScreenshots, SignedInPagesFitTheirWindowUnderEveryStyle)
         for (const int width : kSetupWidths) {
             SCOPED_TRACE(name.toStdString() + " agent setup " + std::to_string(width));
             const QSize size(width, kFormSize.height());
-            AgentSetupWindow shown = signedInAgentSetup(size);
+            Shown<AgentSetupView> shown = signedInAgentSetup(size);
             ASSERT_TRUE(shown.page);
             AgentForm* form = shown.page->form();
             ASSERT_NE(form, nullptr);
-            EXPECT_EQ(pastTheRightEdge(form->scrollArea()), std::vector<std::string>{});
-            EXPECT_EQ(cutValues(form), std::vector<std::string>{});
+            expectFits(form->scrollArea());
             if (!pictured) continue;
             const std::string picture = "adwaita-dark-agents-form-" + std::to_string(width);
             look(shown.page.get(), picture + "-top", size);
@@ -433,7 +437,7 @@ TEST_F(PagesScreenshots, AgentFormWithWrappedChipsOpenServersAndAnError)
     site.respond("POST", "/api/agents/design", [](const FakeSite::Request&) {
         return Reply::text(503, "Designing is busy right now. Try again in a minute.");
     });
-    AgentSetupWindow shown = signedInAgentSetup(kFormSize);
+    Shown<AgentSetupView> shown = signedInAgentSetup(kFormSize);
     ASSERT_TRUE(shown.page);
     const std::shared_ptr<SessionStore>& store = shown.store;
     std::unique_ptr<AgentSetupView>& page = shown.page;
