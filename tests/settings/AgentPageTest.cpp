@@ -13,10 +13,10 @@
 #include "settings/controls/ChoiceBox.h"
 #include "settings/controls/Disclosure.h"
 #include "settings/controls/FlowChips.h"
-#include "settings/controls/FlowLayout.h"
 #include "settings/controls/RichText.h"
 #include "settings/controls/SegmentedChoice.h"
 #include "settings/controls/SyncedText.h"
+#include "views/look/FlowLayout.h"
 #include "views/look/PillButton.h"
 #include "views/look/ViewStyle.h"
 

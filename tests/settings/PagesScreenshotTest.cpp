@@ -7,9 +7,9 @@
 #include "settings/agents/StartersBlock.h"
 #include "settings/agents/ToolsBlock.h"
 #include "settings/controls/BoundCheckBox.h"
+#include "settings/controls/ChoiceBox.h"
 #include "settings/controls/Disclosure.h"
 #include "settings/controls/FlowChips.h"
-#include "settings/controls/FlowLayout.h"
 #include "settings/controls/RichText.h"
 #include "settings/controls/SyncedText.h"
 #include "settings/page/AfterMeetingSection.h"
@@ -27,14 +27,17 @@
 #include "support/TestToken.h"
 #include "views/look/AccentTint.h"
 #include "views/look/Color.h"
+#include "views/look/FlowLayout.h"
 #include "views/look/PillButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
@@ -124,6 +127,47 @@ Json::Value fullConnected()
              tool("list_folder", "", true)}}}}}};
 }
 
+// The session window's default and least widths; the agent setup page widens it up to 720.
+constexpr int kSessionWidths[] = {380, 340};
+constexpr int kSetupWidths[] = {720, 340};
+
+std::string nameOf(const QWidget* widget)
+{
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) text = button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) text = label->text().left(40);
+    return std::string(widget->metaObject()->className()) + " \"" + text.toStdString() + "\"";
+}
+
+// The shown widgets of a page's content that reach past the right edge of its scroll view.
+std::vector<std::string> pastTheRightEdge(const QScrollArea* scroll)
+{
+    std::vector<std::string> past;
+    const QWidget* view = scroll->viewport();
+    for (const QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
+        if (child->isVisible() && child->mapTo(view, QPoint(child->width(), 0)).x() > view->width())
+            past.push_back(nameOf(child));
+    }
+    return past;
+}
+
+// The values of a page's pickers that show cut.
+std::vector<std::string> cutValues(const QScrollArea* scroll)
+{
+    std::vector<std::string> cut;
+    for (const ChoiceBox* picker : scroll->widget()->findChildren<ChoiceBox*>())
+        if (picker->isVisible() && picker->shownText() != picker->currentText())
+            cut.push_back(picker->currentText().toStdString());
+    return cut;
+}
+
+// Nothing on the page reaches past the right edge, and every picker shows its whole value.
+void expectFits(const QScrollArea* scroll)
+{
+    EXPECT_EQ(pastTheRightEdge(scroll), std::vector<std::string>{});
+    EXPECT_EQ(cutValues(scroll), std::vector<std::string>{});
+}
+
 class PagesScreenshots : public ::testing::Test {
 protected:
     void SetUp() override
@@ -150,6 +194,55 @@ protected:
         page->resize(size);
         page->show();
         return page;
+    }
+
+    // A page in a window of its own with the store it shows; no page when its content did not load.
+    template <typename Page>
+    struct Shown {
+        std::shared_ptr<SessionStore> store;
+        std::unique_ptr<Page> page;
+    };
+
+    // The settings page of a signed-in account with every section filled and every prompt on, the
+    // recording paused.
+    Shown<SettingsView> signedInSettings(QSize size)
+    {
+        site.respond("GET", "/api/me",
+                     [](const FakeSite::Request&) { return Reply::json(Json::compact(fullAccount())); });
+        auto store = sessionStore(true, std::nullopt, std::string("ana@mail.example"));
+        Prefs prefs = store->prefs();
+        prefs.voiceAgents = true;
+        prefs.keepAudio = true;
+        prefs.needsScreenPermission = true;
+        prefs.needsAccessibility = true;
+        prefs.site = site.origin();
+        prefs.version = "0.1.0 (7)";
+        prefs.note = "The last session ended: the site stopped answering.";
+        store->setPrefs(prefs);
+        store->setShowSettings(true);
+        store->setRecording(SessionStore::Rec::paused);
+        auto page = window(std::make_unique<SettingsView>(store, 30), size);
+        if (!FakeSite::waitUntil([&] { return store->tavik() && store->router() && store->afterMeeting(); }))
+            return {store, nullptr};
+        QCoreApplication::processEvents();
+        return {store, std::move(page)};
+    }
+
+    // The agent setup page of a signed-in account: its form with ready-made agents enough to wrap
+    // and two tool servers.
+    Shown<AgentSetupView> signedInAgentSetup(QSize size)
+    {
+        site.respond("GET", "/api/agents",
+                     [](const FakeSite::Request&) { return Reply::json(Json::compact(fullSetup())); });
+        site.respond("GET", "/api/me/connected",
+                     [](const FakeSite::Request&) { return Reply::json(Json::compact(fullConnected())); });
+        auto store = sessionStore(true, std::nullopt, std::string("ana@mail.example"));
+        store->openSetup();
+        auto page = window(std::make_unique<AgentSetupView>(store), size);
+        if (!FakeSite::waitUntil([&] { return !store->setupLoading() && store->sessionAgents().size() == 2; }))
+            return {store, nullptr};
+        QCoreApplication::processEvents();
+        return {store, std::move(page)};
     }
 
     // The checks every picture passes; returns it for more.
@@ -197,23 +290,10 @@ TEST_F(PagesScreenshots, SettingsSignedOutSignedInAndTheIdleWindow)
         EXPECT_TRUE(site.requests("GET", "/api/me").empty());
     }
     {
-        site.respond("GET", "/api/me",
-                     [](const FakeSite::Request&) { return Reply::json(Json::compact(fullAccount())); });
-        auto store = sessionStore(true, std::nullopt, std::string("ana@mail.example"));
-        Prefs prefs = store->prefs();
-        prefs.voiceAgents = true;
-        prefs.keepAudio = true;
-        prefs.needsScreenPermission = true;
-        prefs.needsAccessibility = true;
-        prefs.site = site.origin();
-        prefs.version = "0.1.0 (7)";
-        prefs.note = "The last session ended: the site stopped answering.";
-        store->setPrefs(prefs);
-        store->setShowSettings(true);
-        store->setRecording(SessionStore::Rec::paused);
-        auto page = window(std::make_unique<SettingsView>(store, 30), kSettingsSize);
-        ASSERT_TRUE(FakeSite::waitUntil([&] { return store->tavik() && store->router() && store->afterMeeting(); }));
-        QCoreApplication::processEvents();
+        Shown<SettingsView> shown = signedInSettings(kSettingsSize);
+        ASSERT_TRUE(shown.page);
+        const std::shared_ptr<SessionStore>& store = shown.store;
+        std::unique_ptr<SettingsView>& page = shown.page;
         look(page.get(), "settings-signed-in-top", kSettingsSize);
         EXPECT_LE(page->scrollArea()->widget()->width(), page->scrollArea()->viewport()->width())
             << "every section fits the window's width";
@@ -283,6 +363,47 @@ TEST_F(PagesScreenshots, AnotherStyleInABackgroundWindow)
     EXPECT_TRUE(test::containsColour(shot, box, onAccent, 30)) << "its mark on the accent";
 }
 
+// Under every installed style, at the widths their windows take, nothing on the signed-in pages
+// reaches past the right edge and every picker shows its whole value.
+TEST_F(PagesScreenshots, SignedInPagesFitTheirWindowUnderEveryStyle)
+{
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_TRUE(styles.contains(QStringLiteral("Adwaita-Dark"))) << "adwaita-qt6 is installed";
+    for (const QString& name : styles) {
+        test::StyleScope style(name);
+        ASSERT_TRUE(style.loaded());
+        const bool pictured = name == QStringLiteral("Adwaita-Dark");
+        for (const int width : kSessionWidths) {
+            SCOPED_TRACE(name.toStdString() + " settings " + std::to_string(width));
+            const QSize size(width, kSettingsSize.height());
+            Shown<SettingsView> shown = signedInSettings(size);
+            ASSERT_TRUE(shown.page);
+            QScrollArea* scroll = shown.page->scrollArea();
+            expectFits(scroll);
+            if (!pictured) continue;
+            const std::string picture = "adwaita-dark-settings-signed-in-" + std::to_string(width);
+            look(shown.page.get(), picture + "-top", size);
+            scrollTo(scroll, shown.page->tavik()->cameraGroup());
+            look(shown.page.get(), picture + "-assistant", size);
+        }
+        for (const int width : kSetupWidths) {
+            SCOPED_TRACE(name.toStdString() + " agent setup " + std::to_string(width));
+            const QSize size(width, kFormSize.height());
+            Shown<AgentSetupView> shown = signedInAgentSetup(size);
+            ASSERT_TRUE(shown.page);
+            AgentForm* form = shown.page->form();
+            ASSERT_NE(form, nullptr);
+            expectFits(form->scrollArea());
+            if (!pictured) continue;
+            const std::string picture = "adwaita-dark-agents-form-" + std::to_string(width);
+            look(shown.page.get(), picture + "-top", size);
+            form->scrollArea()->verticalScrollBar()->setValue(form->scrollArea()->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            look(shown.page.get(), picture + "-bottom", size);
+        }
+    }
+}
+
 TEST_F(PagesScreenshots, AgentPageGateSpinnerAndSwitchedOff)
 {
     {
@@ -313,16 +434,13 @@ TEST_F(PagesScreenshots, AgentPageGateSpinnerAndSwitchedOff)
 
 TEST_F(PagesScreenshots, AgentFormWithWrappedChipsOpenServersAndAnError)
 {
-    auto answer = [](Reply reply) { return [reply](const FakeSite::Request&) { return reply; }; };
-    site.respond("GET", "/api/agents", answer(Reply::json(Json::compact(fullSetup()))));
-    site.respond("GET", "/api/me/connected", answer(Reply::json(Json::compact(fullConnected()))));
-    site.respond("POST", "/api/agents/design",
-                 answer(Reply::text(503, "Designing is busy right now. Try again in a minute.")));
-    auto store = sessionStore(true, std::nullopt, std::string("ana@mail.example"));
-    store->openSetup();
-    auto page = window(std::make_unique<AgentSetupView>(store), kFormSize);
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return !store->setupLoading() && store->sessionAgents().size() == 2; }));
-    QCoreApplication::processEvents();
+    site.respond("POST", "/api/agents/design", [](const FakeSite::Request&) {
+        return Reply::text(503, "Designing is busy right now. Try again in a minute.");
+    });
+    Shown<AgentSetupView> shown = signedInAgentSetup(kFormSize);
+    ASSERT_TRUE(shown.page);
+    const std::shared_ptr<SessionStore>& store = shown.store;
+    std::unique_ptr<AgentSetupView>& page = shown.page;
     AgentForm* form = page->form();
     ASSERT_NE(form, nullptr);
 

@@ -224,11 +224,19 @@ TEST(ChoiceBox, AValueTooWideEndsInAnEllipsis)
     ShownPage page(f);
     ChoiceBox* tools = page->tavik()->toolsPicker();
     ASSERT_TRUE(tools->isVisible());
-    const QString value = tools->currentText();
-    ASSERT_EQ(value, QStringLiteral("Me and the people I name"));
-
-    // The page's narrowest width leaves the picker too little room for its value.
+    ASSERT_EQ(tools->currentText(), QStringLiteral("Me and the people I name"));
     page.view->resize(380, 900);
+    f.settle();
+    EXPECT_EQ(tools->shownText(), tools->currentText())
+        << "whole at the window's width: the picker goes under its title";
+
+    // A page too narrow for its longest value even on a line of its own.
+    TavikPrefs prefs = *f.store->tavik();
+    prefs.callTools = "nobody";
+    f.store->setTavik(prefs);
+    const QString value = tools->currentText();
+    ASSERT_EQ(value, QStringLiteral("Nobody: only the tools I give Tavik in a session"));
+    page.view->resize(240, 900);
     f.settle();
     const QString shown = tools->shownText();
     ASSERT_NE(shown, value);

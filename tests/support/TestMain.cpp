@@ -1,7 +1,8 @@
 // Shared main of every test program: a Qt application object, a private home folder that goes
 // with the program (as do the processes it starts), and the process constants, as the program's
 // own entry point sets them. The desktop variant also starts a session bus of its own and the fake
-// desktop on it before the application object exists, and uses the X server when there is one.
+// desktop on it before the application object exists, and uses the X server when there is one. The
+// own-display variant runs its tests again on an X server of their own with a window manager.
 #include "support/LeftoverCleaner.h"
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
@@ -22,10 +23,26 @@ using TestApplication = QCoreApplication;
 #include "support/PrivateSessionBus.h"
 #endif
 
+#ifdef NORVEX_TEST_OWN_DISPLAY
+#include "support/OwnDisplay.h"
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+
+namespace {
+
+// Listing the tests (at build time) needs no service.
+bool listingTests(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--gtest_list_tests") return true;
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,15 +53,21 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
 #if defined(NORVEX_TEST_DESKTOP)
-    // Listing the tests (at build time) needs neither the bus nor the X server.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i) listing = listing || std::string(argv[i]) == "--gtest_list_tests";
+    const bool listing = listingTests(argc, argv);
     std::unique_ptr<norvex::test::PrivateSessionBus> bus;
     if (!listing) bus = norvex::test::PrivateSessionBus::start(home + "/bus");
     const char* display = std::getenv("DISPLAY");
     const bool useX = !listing && display && display[0];
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", useX ? "xcb" : "offscreen", 1);
 #elif defined(NORVEX_TEST_WIDGETS)
+#ifdef NORVEX_TEST_OWN_DISPLAY
+    if (!listingTests(argc, argv) && !norvex::test::onOwnDisplay()) {
+        const int status = norvex::test::rerunOnOwnDisplay(argc, argv);
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        return status;
+    }
+#endif
     // A test meant for the X server still lists and skips its cases without one, instead of
     // aborting when the platform cannot start.
     const char* platform = std::getenv("QT_QPA_PLATFORM");

@@ -18,12 +18,14 @@
 #include "support/TestEnvironment.h"
 #include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
+#include "views/assistant/TileRow.h"
 #include "views/column/MainColumn.h"
 #include "views/column/TabBar.h"
 #include "views/column/ToastOverlay.h"
 #include "views/display/BlockView.h"
 #include "views/display/DisplayView.h"
 #include "views/display/ImageBlock.h"
+#include "views/footer/EmailRow.h"
 #include "views/footer/FooterView.h"
 #include "views/look/AccentTint.h"
 #include "views/look/Color.h"
@@ -31,8 +33,10 @@
 #include "views/look/Symbols.h"
 #include "views/transcript/TranscriptView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 
@@ -371,6 +375,37 @@ TEST_F(ViewsScreenshots, FooterSituations)
     }
 }
 
+// The camera tile's row at the window's default and least widths, under the default style and
+// another: every control shows its whole text inside the window.
+TEST_F(ViewsScreenshots, TileRowFitsTheWindow)
+{
+    site.reply("GET", live("/show"), Reply::json(R"({"can":true,"showing":{"kind":"card","title":"Agenda"}})"));
+    site.reply("GET", "/api/me/stills", Reply::json(R"([{"id":"1","name":"Harbour"}])"));
+    auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return store->tile().can() && !store->tile().presets().empty(); }));
+    for (const char* style : {"", "Adwaita-Dark"}) {
+        std::optional<test::StyleScope> scope;
+        if (*style) scope.emplace(QString::fromLatin1(style));
+        ASSERT_TRUE(!scope || scope->loaded());
+        for (const int width : {380, 340}) {
+            const std::string name = std::string(*style ? "adwaita-dark-" : "") + "tile-row-" + std::to_string(width);
+            SCOPED_TRACE(name);
+            auto shown = column(store);
+            // As the session window, whose size its content never sets.
+            shown->setFixedSize(width, kColumnSize.height());
+            TileRow* row = shown->footer()->tileRow();
+            ASSERT_TRUE(FakeSite::waitUntil([&] { return row->isVisible(); }));
+            look(shown->footer(), name);
+            for (QAbstractButton* control : row->controls->findChildren<QAbstractButton*>()) {
+                if (!control->isVisible()) continue;
+                const std::string text = control->text().toStdString();
+                EXPECT_GE(control->width(), control->sizeHint().width()) << text << ": its whole text";
+                EXPECT_LE(control->mapTo(shown.get(), QPoint(control->width(), 0)).x(), width) << text;
+            }
+        }
+    }
+}
+
 TEST_F(ViewsScreenshots, DisplayWindowPerBlockKind)
 {
     auto store = startedStore(true, std::nullopt, std::nullopt);
@@ -480,6 +515,10 @@ TEST_F(ViewsScreenshots, AnotherStyleInABackgroundWindow)
     const QRect insideSignIn = area(signIn).adjusted(3, 3, -3, -3);
     EXPECT_TRUE(test::containsColour(shot, insideSignIn, accent, 4)) << "the main button's fill";
     EXPECT_TRUE(test::containsColour(shot, insideSignIn, onAccent, 30)) << "its title on the fill";
+    const QLineEdit* email = shown->footer()->emailRow()->field();
+    ASSERT_TRUE(email->isVisible());
+    ASSERT_TRUE(email->text().isEmpty());
+    EXPECT_FALSE(test::containsColour(shot, area(email), activeText, 6)) << "the e-mail field's placeholder is dimmer";
     auto* transcript = dynamic_cast<TranscriptView*>(shown->page());
     ASSERT_NE(transcript, nullptr);
     QRect lines = area(transcript->list()->viewport());

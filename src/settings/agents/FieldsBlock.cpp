@@ -8,6 +8,7 @@
 #include "settings/controls/SyncedText.h"
 #include "settings/look/TextLimit.h"
 #include "store/SessionStore.h"
+#include "views/look/FlowLayout.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -59,8 +60,9 @@ FieldsBlock::FieldsBlock(std::shared_ptr<SessionStore> store, QWidget* parent)
     instructionsColumn->addWidget(new FramedEditor(instructions_, kEditorMinimumHeight, instructions));
     column->addWidget(instructions);
 
+    // Side by side where both fit, else the model under the pace.
     auto* pickers = new QWidget(this);
-    auto* pickerRow = PageParts::row(pickers, 14);
+    auto* pickerRow = new FlowLayout(14, pickers);
     auto* pace = new QWidget(pickers);
     QVBoxLayout* paceColumn = PageParts::column(pace, 3);
     paceColumn->addWidget(AgentForm::label("How often it speaks", pace));

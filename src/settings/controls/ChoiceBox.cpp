@@ -9,6 +9,13 @@
 
 namespace norvex {
 
+namespace {
+
+// The styles draw the value a pixel in from each side of the field.
+constexpr int kValueInset = 1;
+
+}  // namespace
+
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent)
 {
     setFont(ViewStyle::styledFont(font(), ViewStyle::TextStyle::caption));
@@ -43,6 +50,7 @@ void ChoiceBox::setRows(const std::vector<Row>& rows)
         }
     }
     setCurrentIndex(selected_ < int(rows.size()) ? selected_ : -1);
+    updateGeometry();
 }
 
 void ChoiceBox::setLabels(const std::vector<std::string>& labels)
@@ -59,6 +67,7 @@ void ChoiceBox::setSelected(int row)
     if (currentIndex() == selected_) return;
     const QSignalBlocker quiet(this);
     setCurrentIndex(selected_);
+    updateGeometry();
 }
 
 QString ChoiceBox::shownText() const
@@ -66,8 +75,17 @@ QString ChoiceBox::shownText() const
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // The styles draw the value a pixel in from each side of the field.
-    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2 * kValueInset);
+}
+
+QSize ChoiceBox::sizeHint() const
+{
+    const QSize least = QComboBox::sizeHint();
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize value(fontMetrics().horizontalAdvance(option.currentText) + 2 * kValueInset, least.height());
+    const QSize whole = style()->sizeFromContents(QStyle::CT_ComboBox, &option, value, this);
+    return {std::max(least.width(), whole.width()), least.height()};
 }
 
 void ChoiceBox::paintEvent(QPaintEvent*)

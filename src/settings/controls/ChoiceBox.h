@@ -10,8 +10,8 @@ namespace norvex {
 
 // A menu picker over a value held elsewhere. Its rows are refilled only when they change, so an
 // open menu is never pulled away; it always shows the held value, so a choice that the holder has
-// not taken yet springs back; -1 shows no selection. The wheel scrolls the page, not the value. A
-// value wider than the box ends in an ellipsis.
+// not taken yet springs back; -1 shows no selection. The wheel scrolls the page, not the value. It
+// would like room for the whole value; a value wider than the box ends in an ellipsis.
 class ChoiceBox : public QComboBox {
 public:
     struct Row {
@@ -31,6 +31,8 @@ public:
     int fillCount() const { return fills_; }
     // The value as the box shows it, cut to its width.
     QString shownText() const;
+
+    QSize sizeHint() const override;
 
     // Called with the row the person chose; the box then shows the held value again.
     std::function<void(int row)> onChosen = [](int) {};

@@ -1,6 +1,6 @@
 #include "settings/controls/FlowChips.h"
 
-#include "settings/controls/FlowLayout.h"
+#include "views/look/FlowLayout.h"
 #include "views/look/PillButton.h"
 #include "views/look/ViewStyle.h"
 

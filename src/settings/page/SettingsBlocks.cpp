@@ -6,6 +6,7 @@
 #include "store/SessionStore.h"
 #include "views/look/Color.h"
 #include "views/look/ElidedLabel.h"
+#include "views/look/FlowLayout.h"
 #include "views/look/Symbols.h"
 
 #include <QHBoxLayout>
@@ -59,7 +60,7 @@ void reloadOnAccountChange(QWidget* owner, const std::shared_ptr<SessionStore>& 
 QWidget* pickerRow(const std::string& title, QWidget* picker, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    auto* line = PageParts::row(row, 6);
+    auto* line = new FlowLayout(6, row);
     line->addWidget(plainLabel(qs(title), TextStyle::caption, Tone::normal, false, row), 0, Qt::AlignVCenter);
     picker->setParent(row);
     line->addWidget(picker, 1, Qt::AlignVCenter);

@@ -28,7 +28,8 @@ QVBoxLayout* makeSection(QWidget* block, const std::string& title);
 // sections read their record again for the new account.
 void reloadOnAccountChange(QWidget* owner, const std::shared_ptr<SessionStore>& store, std::function<void()> load);
 
-// A picker with its title before it, as the account sections show them.
+// A picker with its title before it, as the account sections show them; the picker takes the rest of
+// the line, or a line of its own where its value would not fit beside the title.
 QWidget* pickerRow(const std::string& title, QWidget* picker, QWidget* parent);
 
 // One line of the settings page: a symbol in the accent, a title cut in the middle when too long,

@@ -32,6 +32,8 @@ QCheckBox* smallSwitch(const QString& text, bool on, QWidget* parent)
 TilePopupForm::TilePopupForm(TileSession* tile, QWidget* parent) : QFrame(parent), tile_(tile)
 {
     setWindowFlags(Qt::Popup);
+    // The colours of the window it belongs to, placeholders and accent included.
+    setAttribute(Qt::WA_WindowPropagation);
     setFrameShape(QFrame::StyledPanel);
     setFixedWidth(kTileFormWidth);
     layout_ = new QVBoxLayout(this);
@@ -53,12 +55,6 @@ void TilePopupForm::addShowButton(QLineEdit* gate, std::function<bool(const std:
         if (tile_) show();
         hide();
     });
-}
-
-void TilePopupForm::popUpBelow(QWidget* anchor)
-{
-    move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    show();
 }
 
 TileCardForm::TileCardForm(TileSession* tile, QWidget* parent) : TilePopupForm(tile, parent)

@@ -21,8 +21,6 @@ class TileSession;
 class TilePopupForm : public QFrame {
     Q_OBJECT
 public:
-    void popUpBelow(QWidget* anchor);
-
     QPushButton* showButton;
 
 protected:

@@ -5,7 +5,10 @@
 #include "views/assistant/TileRowLook.h"
 #include "views/look/AccentCheckBox.h"
 #include "views/look/Color.h"
+#include "views/look/FlowLayout.h"
+#include "views/look/PopupPlacement.h"
 #include "views/look/Symbols.h"
+#include "views/look/TextButton.h"
 #include "views/look/ViewStyle.h"
 
 #include <QBuffer>
@@ -29,13 +32,6 @@ using namespace ViewStyle;
 namespace {
 
 constexpr QSize kThumbnailSize(64, 36);
-
-QPushButton* smallButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setFont(styledFont(button->font(), TextStyle::caption));
-    return button;
-}
 
 // The first picture format the drop carries, as raw bytes.
 std::optional<std::string> droppedPictureBytes(const QMimeData& mime)
@@ -86,30 +82,34 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     info->addWidget(busyIndicator);
     column->addLayout(info);
 
+    // The controls wrap onto a further line where the window is too narrow for all of them; the
+    // share box and "Clear" keep to the line's end.
     controls = new QWidget(this);
-    auto* line = new QHBoxLayout(controls);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(6);
-    imageButton = smallButton(QStringLiteral("Image…"), controls);
-    pasteButton = smallButton(QStringLiteral("Paste"), controls);
+    auto* line = new FlowLayout(6, controls);
+    imageButton = new TextButton(QStringLiteral("Image…"), TextButton::Kind::standard, controls);
+    pasteButton = new TextButton(QStringLiteral("Paste"), TextButton::Kind::standard, controls);
     presetButton = new QToolButton(controls);
     presetButton->setText(QStringLiteral("Preset"));
     presetButton->setPopupMode(QToolButton::InstantPopup);
     presetMenu = new QMenu(presetButton);
     presetButton->setMenu(presetMenu);
-    cardButton = smallButton(QStringLiteral("Card…"), controls);
-    videoButton = smallButton(QStringLiteral("Video…"), controls);
-    shareBox = new AccentCheckBox(QStringLiteral("Share as screen"), controls);
+    cardButton = new TextButton(QStringLiteral("Card…"), TextButton::Kind::standard, controls);
+    videoButton = new TextButton(QStringLiteral("Video…"), TextButton::Kind::standard, controls);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{imageButton, pasteButton, presetButton, cardButton, videoButton})
+        line->addWidget(control, 0, Qt::AlignVCenter);
+    auto* tileEnd = new QWidget(controls);
+    auto* end = new QHBoxLayout(tileEnd);
+    end->setContentsMargins(0, 0, 0, 0);
+    end->setSpacing(6);
+    end->addStretch(1);
+    shareBox = new AccentCheckBox(QStringLiteral("Share as screen"), tileEnd);
     shareBox->setToolTip(
         QStringLiteral("The bot also shares the tile's picture as its screen, full size.").toHtmlEscaped());
-    clearButton = smallButton(QStringLiteral("Clear"), controls);
-    for (QWidget* control :
-         {static_cast<QWidget*>(imageButton), static_cast<QWidget*>(pasteButton), static_cast<QWidget*>(presetButton),
-          static_cast<QWidget*>(cardButton), static_cast<QWidget*>(videoButton)})
-        line->addWidget(control);
-    line->addStretch(1);
-    line->addWidget(shareBox);
-    line->addWidget(clearButton);
+    end->addWidget(shareBox);
+    clearButton = new TextButton(QStringLiteral("Clear"), TextButton::Kind::standard, tileEnd);
+    end->addWidget(clearButton);
+    line->addWidget(tileEnd, 1, Qt::AlignVCenter);
     column->addWidget(controls);
 
     errorLine = plainLabel({}, TextStyle::caption2, Tone::red, false, this);
@@ -125,8 +125,8 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     connect(pasteButton, &QPushButton::clicked, this, [this] {
         if (tile_) tile_->pasteImage();
     });
-    connect(cardButton, &QPushButton::clicked, this, [this] { cardForm->popUpBelow(cardButton); });
-    connect(videoButton, &QPushButton::clicked, this, [this] { videoForm->popUpBelow(videoButton); });
+    connect(cardButton, &QPushButton::clicked, this, [this] { popUp(cardForm, cardButton); });
+    connect(videoButton, &QPushButton::clicked, this, [this] { popUp(videoForm, videoButton); });
     connect(shareBox, &QCheckBox::clicked, this, [this](bool on) {
         if (!tile_) return;
         // The box follows the site: it changes when a refresh reports the new state.

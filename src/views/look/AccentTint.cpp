@@ -2,6 +2,7 @@
 
 #include "views/look/Color.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -9,10 +10,11 @@ namespace norvex {
 
 namespace {
 
-// The window's colours as they should be: the accent as the highlight, and the inactive group the
-// same as the active one. Some desktop styles grey every text of a window in the background,
-// which would leave our own fixed colours (captions, accents) bright beside grey labels.
-QPalette tinted(QPalette palette)
+// The window's colours as they should be: the accent as the highlight, the inactive group the
+// same as the active one, and `placeholder` for the fields' placeholders. Some desktop styles grey
+// every text of a window in the background, which would leave our own fixed colours (captions,
+// accents) bright beside grey labels.
+QPalette tinted(QPalette palette, const QColor& placeholder)
 {
     const QColor accent = Color::teal(palette);
     const QColor onAccent = Color::onTeal(palette);
@@ -24,13 +26,17 @@ QPalette tinted(QPalette palette)
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, accent);
         palette.setColor(group, QPalette::HighlightedText, onAccent);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
     }
     return palette;
 }
 
 void apply(QWidget* root)
 {
-    const QPalette palette = tinted(root->palette());
+    // Some styles give placeholders the text's own colour: they are drawn as secondary text. Taken
+    // from the palette the root inherits, as its own holds the placeholder set for an earlier one.
+    const QPalette inherited = root->parentWidget() ? root->parentWidget()->palette() : QApplication::palette(root);
+    const QPalette palette = tinted(root->palette(), Color::secondary(inherited));
     // Setting an equal palette sends no change, so following changes settles after one round.
     root->setPalette(palette);
 }

@@ -22,8 +22,8 @@
 
 namespace norvex::test {
 
-// A store's windows on the X server of DISPLAY (1280 × 800, no window manager), every delay in
-// virtual time.
+// A store's windows on the X server of DISPLAY (for XCB tests 1280 × 800 without a window manager),
+// every delay in virtual time.
 struct RealWindows : ::testing::Test, ViewsFixture {
     std::shared_ptr<CountingDefaults> windowDefaults = std::make_shared<CountingDefaults>();
     std::function<ScreenLayout()> screens = currentScreenLayout;

@@ -147,6 +147,19 @@ TEST(TileRow, CardAndVideoForms)
               (Json::Value{{"kind", "video"}, {"url", "HTTPS://v.example/a.mp4"}, {"loop", true}, {"sound", false}}));
 }
 
+// The forms are windows of their own, in the colours of the window the row is in.
+TEST(TileRow, FormsTakeTheColoursOfTheirWindow)
+{
+    QWidget window;
+    QPalette own = window.palette();
+    own.setColor(QPalette::PlaceholderText, QColor(1, 2, 3));
+    window.setPalette(own);
+    RowFixture f;
+    f.row.setParent(&window);
+    for (const QLineEdit* field : {f.row.cardForm->titleField, f.row.videoForm->urlField})
+        EXPECT_EQ(field->palette().color(QPalette::PlaceholderText), QColor(1, 2, 3));
+}
+
 TEST(TileRow, DroppedFilesAndPictures)
 {
     RowFixture f;

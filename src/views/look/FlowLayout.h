@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/look/FlowArrange.h"
+#include "views/look/FlowArrange.h"
 
 #include <QLayout>
 
@@ -8,14 +8,18 @@
 
 namespace norvex {
 
-// Items left to right at their ideal sizes, wrapping onto further rows; its height for a width is
-// that of the arrangement, and it asks for 400 wide when nothing proposes a width.
+// Items left to right at their ideal sizes, wrapping onto further rows (see arrangeFlow); its
+// height for a width is that of the arrangement, and it asks for 400 wide when nothing proposes a
+// width. An item aligned vertically takes that place within its row's height.
 class FlowLayout : public QLayout {
 public:
     static constexpr int kUnproposedWidth = 400;
 
     explicit FlowLayout(int spacing, QWidget* parent = nullptr);
     ~FlowLayout() override;
+
+    // `stretch`: the item's share of the room its row leaves.
+    void addWidget(QWidget* widget, int stretch = 0, Qt::Alignment alignment = {});
 
     // Where the items go in `width`.
     FlowArrangement arrange(int width) const;
@@ -32,7 +36,11 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
-    std::vector<QLayoutItem*> items_;
+    struct Entry {
+        QLayoutItem* item;
+        int stretch;
+    };
+    std::vector<Entry> items_;
     int flowSpacing_;
 };
 

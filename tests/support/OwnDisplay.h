@@ -1,0 +1,13 @@
+#pragma once
+
+namespace norvex::test {
+
+// Runs this test program again with the same arguments on an X server of its own, small, with the
+// openbox window manager, and returns the run's exit status; the server ends with the run. Without
+// a server the run has no DISPLAY, so its tests report the missing service.
+int rerunOnOwnDisplay(int argc, char** argv);
+
+// Whether this process is that run.
+bool onOwnDisplay();
+
+}  // namespace norvex::test
