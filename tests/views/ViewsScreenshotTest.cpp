@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
+#include "views/column/HeaderBar.h"
 #include "views/column/MainColumn.h"
 #include "views/column/TabBar.h"
 #include "views/column/ToastOverlay.h"
@@ -314,6 +315,12 @@ TEST_F(ViewsScreenshots, EveryTabHeaderStateBannerAndToast)
         EXPECT_TRUE(test::containsColour(shot, pillArea, Color::teal(shown->palette()))) << tab.name;
     }
     store->setTab(SessionStore::Tab::transcript);
+
+    store->setDelivery(SessionStore::Delivery::held);
+    shot = look(shown.get(), "header-audio-held", kColumnSize);
+    const QRect held(shown->header()->held()->mapTo(shown.get(), QPoint(0, 0)), shown->header()->held()->size());
+    EXPECT_TRUE(test::containsColour(shot, held, Color::orange(), 40)) << "the note";
+    store->setDelivery(SessionStore::Delivery::sending);
 
     const QRect dot(0, 0, 24, 40);
     store->setRecording(SessionStore::Rec::paused);
