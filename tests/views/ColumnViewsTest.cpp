@@ -281,6 +281,26 @@ TEST(MainColumn, ToastComesAndGoes)
     EXPECT_EQ(column.toast()->text(), "");
 }
 
+TEST(MainColumn, TheToastKeepsItsPlaceUnderTheHeaderAndOffTheMicrophoneBanner)
+{
+    ColumnFixture f;
+    MainColumn& column = f.show();
+    Prefs prefs = f.store->prefs();
+    prefs.mic = MicState::silent({"Zoom", "Microsoft Teams"}, true);
+    f.store->setPrefs(prefs);
+    f.store->flash("Link copied");
+    column.layout()->activate();
+    const QWidget* banner = column.micBanner();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(column.toast()->y(), column.header()->y() + 40);
+    EXPECT_GE(column.toast()->y(), banner->geometry().bottom()) << "the banner's last line stays readable";
+
+    prefs.micDismissed = true;
+    f.store->setPrefs(prefs);
+    column.layout()->activate();
+    EXPECT_EQ(column.toast()->y(), 40) << "back where it is without the banner";
+}
+
 TEST(MainColumn, MeetingRowFollowsTheStore)
 {
     ColumnFixture f;

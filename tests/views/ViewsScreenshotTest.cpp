@@ -20,6 +20,7 @@
 #include "util/ThreadScheduler.h"
 #include "views/column/HeaderBar.h"
 #include "views/column/MainColumn.h"
+#include "views/column/MicSilentBanner.h"
 #include "views/column/TabBar.h"
 #include "views/column/ToastOverlay.h"
 #include "views/display/BlockView.h"
@@ -338,11 +339,17 @@ TEST_F(ViewsScreenshots, EveryTabHeaderStateBannerAndToast)
     shot = look(shown.get(), "banner-microphone", kColumnSize);
     EXPECT_TRUE(
         test::containsColour(shot, QRect(0, 0, kColumnSize.width(), 30), QColor::fromRgbF(0.8f, 0.2f, 0.1f), 3));
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(shown->toast()->graphicsEffect());
+    store->flash("Saved to your account");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return effect->opacity() >= 1.0; }));
+    shot = look(shown.get(), "toast-over-microphone-banner", kColumnSize);
+    const QRect banner = shown->micBanner()->geometry();
+    EXPECT_FALSE(test::containsColour(shot, banner, Color::teal(shown->palette()), 4)) << "the banner stays clear";
+    EXPECT_TRUE(test::containsColour(shot, shown->toast()->geometry(), Color::teal(shown->palette()), 4));
     prefs.mic = MicState::working();
     store->setPrefs(prefs);
 
     store->flash("Link copied");
-    auto* effect = static_cast<QGraphicsOpacityEffect*>(shown->toast()->graphicsEffect());
     ASSERT_TRUE(FakeSite::waitUntil([&] { return effect->opacity() >= 1.0; }));
     shot = look(shown.get(), "toast", kColumnSize);
     const QRect toastArea(0, 40, kColumnSize.width(), shown->toast()->height());
