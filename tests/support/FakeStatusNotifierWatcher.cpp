@@ -35,9 +35,9 @@ QImage pictureOf(int width, int height, const QByteArray& pixels)
     return image;
 }
 
-QImage largestPicture(const QDBusArgument& argument)
+std::vector<QImage> picturesOf(const QDBusArgument& argument)
 {
-    QImage largest;
+    std::vector<QImage> pictures;
     argument.beginArray();
     while (!argument.atEnd()) {
         int width = 0;
@@ -46,10 +46,10 @@ QImage largestPicture(const QDBusArgument& argument)
         argument.beginStructure();
         argument >> width >> height >> pixels;
         argument.endStructure();
-        if (width > largest.width()) largest = pictureOf(width, height, pixels);
+        pictures.push_back(pictureOf(width, height, pixels));
     }
     argument.endArray();
-    return largest;
+    return pictures;
 }
 
 // A label as a host shows it: "_" marks the next character as the mnemonic, "__" is one "_".
@@ -197,7 +197,7 @@ std::optional<QString> FakeStatusNotifierWatcher::toolTip() const
     QString description;
     argument.beginStructure();
     argument >> iconName;
-    largestPicture(argument);
+    picturesOf(argument);
     argument >> title >> description;
     argument.endStructure();
     return title;
@@ -205,9 +205,17 @@ std::optional<QString> FakeStatusNotifierWatcher::toolTip() const
 
 QImage FakeStatusNotifierWatcher::icon() const
 {
+    QImage largest;
+    for (const QImage& picture : icons())
+        if (picture.width() > largest.width()) largest = picture;
+    return largest;
+}
+
+std::vector<QImage> FakeStatusNotifierWatcher::icons() const
+{
     const std::optional<QVariant> value = itemProperty("IconPixmap");
     if (!value) return {};
-    return largestPicture(value->value<QDBusArgument>());
+    return picturesOf(value->value<QDBusArgument>());
 }
 
 bool FakeStatusNotifierWatcher::activate() const

@@ -48,9 +48,10 @@ public:
     // `limitMs`.
     std::optional<Item> waitForItem(int limitMs = 20000) const;
 
-    // The item's tooltip title, and its largest icon picture.
+    // The item's tooltip title, its largest icon picture, and all its pictures.
     std::optional<QString> toolTip() const;
     QImage icon() const;
+    std::vector<QImage> icons() const;
     // As the tray: a left click, and a right click.
     bool activate() const;
     bool contextMenu() const;

@@ -34,6 +34,9 @@ using Tab = SessionStore::Tab;
 
 namespace {
 
+// The session window's default width.
+constexpr int kColumnWidth = 380;
+
 struct ColumnFixture : ViewsFixture {
     using ViewsFixture::ViewsFixture;
     std::unique_ptr<MainColumn> column;
@@ -41,7 +44,7 @@ struct ColumnFixture : ViewsFixture {
     MainColumn& show()
     {
         column = std::make_unique<MainColumn>(store, context());
-        column->resize(380, 560);
+        column->resize(kColumnWidth, 560);
         column->show();
         return *column;
     }
@@ -99,6 +102,76 @@ TEST(MainColumn, HeaderClockTicksAndConnection)
     f.snapshot(R"({"report":{"title":"Ferry timetable"}})");
     EXPECT_FALSE(header->title()->isHidden());
     EXPECT_EQ(header->title()->text(), "Ferry timetable");
+}
+
+namespace {
+
+// Whether `words` shows its whole text: as wide as it asks to be, and set apart from `next`,
+// which follows it on its line or on a line below.
+bool shownWhole(QWidget* words, QWidget* next)
+{
+    constexpr int kGapPx = 4;
+    if (!words->isVisible() || words->width() < words->sizeHint().width()) return false;
+    const QRect mine(words->mapTo(words->window(), QPoint(0, 0)), words->size());
+    const QRect theirs(next->mapTo(next->window(), QPoint(0, 0)), next->size());
+    return mine.right() + kGapPx < theirs.left() || mine.bottom() < theirs.top();
+}
+
+}  // namespace
+
+// At the window's default width, with the longest texts these states show.
+TEST(MainColumn, TheWordsThatMatterShowWholeAtTheDefaultWidth)
+{
+    const struct {
+        const char* name;
+        std::optional<std::string> account;
+        std::function<void(ColumnFixture&)> state;
+        std::function<std::pair<QWidget*, QWidget*>(MainColumn&)> wordsAndNext;
+    } cases[] = {
+        {"audio held, the microphone off, over an hour into the recording", std::nullopt,
+         [](ColumnFixture& f) {
+             f.time->advance(Millis(62 * 60000 + 3000));
+             f.store->setMicMuted(true);
+             f.store->setDelivery(SessionStore::Delivery::held);
+         },
+         [](MainColumn& column) {
+             return std::pair<QWidget*, QWidget*>(column.header()->held(), column.header()->pauseButton());
+         }},
+        {"seven agents at work over a dozen cards", std::nullopt,
+         [](ColumnFixture& f) {
+             std::string cards;
+             for (int i = 1; i <= 12; ++i)
+                 cards += std::string(i > 1 ? "," : "") + R"({"id":"c)" + std::to_string(i) + R"(","kind":"fact"})";
+             std::string busy;
+             for (const char* key : {"research", "a", "b", "c", "d", "e", "f"})
+                 busy += std::string(busy.empty() ? "" : ",") + "\"" + key + R"(":{"since":"2026-10-16T12:00:00Z"})";
+             f.snapshot(R"({"research":[)" + cards + R"(],"busy":{)" + busy + "}}");
+             f.store->setTab(Tab::agents);
+         },
+         [](MainColumn& column) {
+             auto* agents = static_cast<AgentsView*>(column.page());
+             return std::pair<QWidget*, QWidget*>(agents->busyText(), agents->addButton());
+         }},
+        {"notes emailed to a 16-character address", std::string("you@mail.example"), [](ColumnFixture&) {},
+         [](MainColumn& column) {
+             EmailRow* row = column.footer()->emailRow();
+             return std::pair<QWidget*, QWidget*>(row->savedText(), row->changeButton());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColumnFixture f(true, std::nullopt, c.account);
+        MainColumn& column = f.show();
+        c.state(f);
+        QCoreApplication::sendPostedEvents();
+        column.layout()->activate();
+        EXPECT_EQ(column.width(), kColumnWidth) << "nothing made the window wider";
+        const auto [words, next] = c.wordsAndNext(column);
+        EXPECT_TRUE(shownWhole(words, next))
+            << "the words are " << words->width() << " of " << words->sizeHint().width() << " px wide, at x "
+            << words->mapTo(&column, QPoint(0, 0)).x() << "; what follows is at x "
+            << next->mapTo(&column, QPoint(0, 0)).x();
+    }
 }
 
 TEST(MainColumn, BannerButtonsAskTheApp)
@@ -206,6 +279,26 @@ TEST(MainColumn, ToastComesAndGoes)
     EXPECT_EQ(column.toast()->y(), 40);
     f.time->advance(Millis(4000));
     EXPECT_EQ(column.toast()->text(), "");
+}
+
+TEST(MainColumn, TheToastKeepsItsPlaceUnderTheHeaderAndOffTheMicrophoneBanner)
+{
+    ColumnFixture f;
+    MainColumn& column = f.show();
+    Prefs prefs = f.store->prefs();
+    prefs.mic = MicState::silent({"Zoom", "Microsoft Teams"}, true);
+    f.store->setPrefs(prefs);
+    f.store->flash("Link copied");
+    column.layout()->activate();
+    const QWidget* banner = column.micBanner();
+    ASSERT_TRUE(banner->isVisible());
+    EXPECT_EQ(column.toast()->y(), column.header()->y() + 40);
+    EXPECT_GE(column.toast()->y(), banner->geometry().bottom()) << "the banner's last line stays readable";
+
+    prefs.micDismissed = true;
+    f.store->setPrefs(prefs);
+    column.layout()->activate();
+    EXPECT_EQ(column.toast()->y(), 40) << "back where it is without the banner";
 }
 
 TEST(MainColumn, MeetingRowFollowsTheStore)

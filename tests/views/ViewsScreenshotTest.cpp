@@ -19,7 +19,9 @@
 #include "support/TestToken.h"
 #include "util/ThreadScheduler.h"
 #include "views/assistant/TileRow.h"
+#include "views/column/HeaderBar.h"
 #include "views/column/MainColumn.h"
+#include "views/column/MicSilentBanner.h"
 #include "views/column/TabBar.h"
 #include "views/column/ToastOverlay.h"
 #include "views/display/BlockView.h"
@@ -319,6 +321,12 @@ TEST_F(ViewsScreenshots, EveryTabHeaderStateBannerAndToast)
     }
     store->setTab(SessionStore::Tab::transcript);
 
+    store->setDelivery(SessionStore::Delivery::held);
+    shot = look(shown.get(), "header-audio-held", kColumnSize);
+    const QRect held(shown->header()->held()->mapTo(shown.get(), QPoint(0, 0)), shown->header()->held()->size());
+    EXPECT_TRUE(test::containsColour(shot, held, Color::orange(), 40)) << "the note";
+    store->setDelivery(SessionStore::Delivery::sending);
+
     const QRect dot(0, 0, 24, 40);
     store->setRecording(SessionStore::Rec::paused);
     shot = look(shown.get(), "header-paused", kColumnSize);
@@ -335,11 +343,17 @@ TEST_F(ViewsScreenshots, EveryTabHeaderStateBannerAndToast)
     shot = look(shown.get(), "banner-microphone", kColumnSize);
     EXPECT_TRUE(
         test::containsColour(shot, QRect(0, 0, kColumnSize.width(), 30), QColor::fromRgbF(0.8f, 0.2f, 0.1f), 3));
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(shown->toast()->graphicsEffect());
+    store->flash("Saved to your account");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return effect->opacity() >= 1.0; }));
+    shot = look(shown.get(), "toast-over-microphone-banner", kColumnSize);
+    const QRect banner = shown->micBanner()->geometry();
+    EXPECT_FALSE(test::containsColour(shot, banner, Color::teal(shown->palette()), 4)) << "the banner stays clear";
+    EXPECT_TRUE(test::containsColour(shot, shown->toast()->geometry(), Color::teal(shown->palette()), 4));
     prefs.mic = MicState::working();
     store->setPrefs(prefs);
 
     store->flash("Link copied");
-    auto* effect = static_cast<QGraphicsOpacityEffect*>(shown->toast()->graphicsEffect());
     ASSERT_TRUE(FakeSite::waitUntil([&] { return effect->opacity() >= 1.0; }));
     shot = look(shown.get(), "toast", kColumnSize);
     const QRect toastArea(0, 40, kColumnSize.width(), shown->toast()->height());

@@ -40,6 +40,10 @@ public:
     void startAt(int originIndex, const std::string& label, bool automatic);
     void fail(const std::string& message);
     void primary();
+    // Whether the call watch records `call` by itself while nothing is recorded: automatic
+    // recording is on, the person has not stopped a recording of this call, and no question
+    // about the meeting bot is open.
+    bool recordsCallByItself(const DetectedCall& call) const;
 
     // Attaching a session.
     bool attach(const std::string& page, bool open, bool video);

@@ -217,7 +217,8 @@ void App::ended(const std::string& reason, bool lost)
     render();
     if (lost) {
         log("the connection to the site was lost: the recording stopped");
-        deps_.seams.desktop->notify(connectionLostNotification());
+        const std::optional<DetectedCall> call = deps_.seams.capture->scan().call;
+        deps_.seams.desktop->notify(connectionLostNotification(call && recordsCallByItself(*call)));
     } else if (reason.find("limit") != std::string::npos) {
         deps_.seams.desktop->notify(limitReachedNotification(reason));
     }

@@ -4,6 +4,7 @@
 #include "app/core/RecordingRules.h"
 #include "app/core/StartRequest.h"
 #include "audio/PreRollBuffer.h"
+#include "platform/desktop/Defaults.h"
 #include "platform/desktop/DeviceKeyStore.h"
 #include "site/SessionAPI.h"
 #include "util/Log.h"
@@ -157,6 +158,13 @@ void App::fail(const std::string& message)
     }
     render();
     deps_.seams.desktop->alert(message);
+}
+
+bool App::recordsCallByItself(const DetectedCall& call) const
+{
+    const StartFields& start = state_.start;
+    return (!start.skipped || *start.skipped != call.bundle) && deps_.defaults->switchOn("autoRecord") &&
+           !state_.calls.botAsk;
 }
 
 void App::primary()

@@ -95,9 +95,13 @@ Notification sessionKeptNotification(const std::string& error)
                  "It could not be deleted (" + error + "). It was stopped; delete it from its page.");
 }
 
-Notification connectionLostNotification()
+Notification connectionLostNotification(bool callRecordedAgain)
 {
-    return stoppedNotification("The connection to the site was lost.");
+    const std::string why = "The connection to the site was lost.";
+    // A click on the icon would then pause the new recording, so the text does not ask for one.
+    if (callRecordedAgain)
+        return plain("Recording stopped", why + " norvex records the call in a new session in a few seconds.");
+    return stoppedNotification(why);
 }
 
 Notification audioHeldNotification(int heldSeconds)

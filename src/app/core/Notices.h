@@ -34,7 +34,8 @@ Notification startFailedNotification(const std::string& failure);
 Notification stopsSoonNotification(const std::string& siteWarning);
 Notification limitReachedNotification(const std::string& reason);
 Notification sessionKeptNotification(const std::string& error);
-Notification connectionLostNotification();
+// `callRecordedAgain`: the call goes on and the call watch records it anew by itself.
+Notification connectionLostNotification(bool callRecordedAgain);
 // The site has not taken the recording's audio yet; it is held for at most `heldSeconds`.
 Notification audioHeldNotification(int heldSeconds);
 

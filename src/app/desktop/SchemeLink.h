@@ -22,7 +22,7 @@ struct SchemeLink {
 
 SchemeLink readSchemeLink(const std::string& link);
 
-inline constexpr const char* kRefusedLinkNote = "That link is not an norvex session.";
+inline constexpr const char* kRefusedLinkNote = "That link is not a norvex session.";
 
 // "refused attach: " + the link, percent-encoded so that it stays on one line, with anything
 // shaped like a session token left out.

@@ -29,6 +29,8 @@ AgentsView::AgentsView(std::shared_ptr<SessionStore> store, const ViewContext& c
 
     auto* header = new QHBoxLayout();
     header->setContentsMargins(12, 8, 12, 8);
+    // Its own spacing: a nested row would take the stack's none, and the work text would run into the button.
+    header->setSpacing(8);
     count_ = mediumLabel({}, TextStyle::caption, Tone::secondary, this);
     header->addWidget(count_);
     header->addStretch(1);

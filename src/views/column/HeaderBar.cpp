@@ -7,7 +7,7 @@
 #include "views/look/Symbols.h"
 #include "views/look/ViewStyle.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
 
@@ -30,6 +30,9 @@ QColor dotColour(HeaderLook::Dot dot)
     return Color::gray();
 }
 
+constexpr int kRowSpacing = 6;
+constexpr int kLeastStretch = 4;
+
 SymbolButton* controlButton(const std::string& symbol, QWidget* parent)
 {
     auto* button = new SymbolButton(symbol, 14, parent);
@@ -47,13 +50,12 @@ HeaderBar::HeaderBar(std::shared_ptr<SessionStore> store, const ViewContext& con
     stack->setSpacing(3);
 
     auto* row = new QHBoxLayout();
-    row->setSpacing(6);
+    row->setSpacing(kRowSpacing);
     dot_ = new SymbolLabel("circle.fill", 8, Tone::normal, this);
-    status_ = mediumLabel({}, TextStyle::caption, Tone::normal, this);
+    statusText_ = mediumLabel({}, TextStyle::caption, Tone::normal, this);
     reconnecting_ =
         plainLabel(QStringLiteral("\u00B7 reconnecting\u2026"), TextStyle::caption, Tone::orange, false, this);
-    held_ =
-        plainLabel(QStringLiteral("\u00B7 audio held, not sent yet"), TextStyle::caption, Tone::orange, false, this);
+    held_ = plainLabel(QStringLiteral("\u00B7 not sent yet"), TextStyle::caption, Tone::orange, false, this);
     pause_ = controlButton("pause.fill", this);
     mic_ = controlButton("mic.fill", this);
     stop_ = controlButton("stop.fill", this);
@@ -65,11 +67,14 @@ HeaderBar::HeaderBar(std::shared_ptr<SessionStore> store, const ViewContext& con
     minimize_ = new MinimizeButton(store_, this);
 
     row->addWidget(dot_);
-    row->addWidget(status_);
-    row->addWidget(reconnecting_);
-    row->addWidget(held_);
+    status_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    status_->setSpacing(kRowSpacing);
+    for (QWidget* text :
+         {static_cast<QWidget*>(statusText_), static_cast<QWidget*>(reconnecting_), static_cast<QWidget*>(held_)})
+        status_->addWidget(text);
+    row->addLayout(status_);
     row->addStretch(1);
-    row->addSpacing(4);
+    row->addSpacing(kLeastStretch);
     for (QWidget* button : {static_cast<QWidget*>(pause_), static_cast<QWidget*>(mic_), static_cast<QWidget*>(stop_),
                             static_cast<QWidget*>(settings_), minimize_}) {
         row->addWidget(button);
@@ -103,14 +108,18 @@ void HeaderBar::render()
 {
     const HeaderInputs inputs = HeaderInputs::of(*store_);
     const HeaderLook look = headerLook(inputs, clock_->wallNow());
-    const bool first = status_->text().isEmpty();
+    const bool first = statusText_->text().isEmpty();
     if (look == look_ && !first) return;
     look_ = look;
     dot_->setColor(dotColour(look_.dot));
-    status_->setText(qs(look_.status));
-    reconnecting_->setVisible(look_.reconnecting);
-    held_->setVisible(look_.held);
-    for (QWidget* control : {pause_, mic_, stop_}) control->setVisible(look_.controls);
+    statusText_->setText(qs(look_.status));
+    arrange();
+    // Hidden first, then shown: showing a widget lays the window out at once, with what shows then.
+    const std::vector<std::pair<QWidget*, bool>> parts = rowParts();
+    for (const auto& [part, shown] : parts)
+        if (!shown) part->setVisible(false);
+    for (const auto& [part, shown] : parts)
+        if (shown) part->setVisible(true);
     if (look_.controls) {
         pause_->setSymbol(look_.pauseSymbol);
         pause_->setToolTip(qs(look_.pauseHelp));
@@ -124,6 +133,45 @@ void HeaderBar::render()
     }
     title_->setText(qs(look_.title));
     title_->setVisible(look_.titleRow);
+}
+
+std::vector<std::pair<QWidget*, bool>> HeaderBar::rowParts() const
+{
+    return {{dot_, true},
+            {statusText_, true},
+            {reconnecting_, look_.reconnecting},
+            {held_, look_.held},
+            {pause_, look_.controls},
+            {mic_, look_.controls},
+            {stop_, look_.controls},
+            {settings_, true},
+            {minimize_, true}};
+}
+
+void HeaderBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void HeaderBar::arrange()
+{
+    // A note the row cannot hold beside the status text goes under it, whole, rather than being
+    // cut or pushing the buttons out of the window.
+    int wanted = kLeastStretch;
+    int items = 1;  // the stretch
+    for (const auto& [part, shown] : rowParts()) {
+        if (!shown) continue;
+        wanted += part->sizeHint().width();
+        ++items;
+    }
+    wanted += items * kRowSpacing;
+    const QMargins margins = layout()->contentsMargins();
+    const bool beside = wanted <= width() - margins.left() - margins.right();
+    const auto direction = beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (status_->direction() == direction) return;
+    status_->setDirection(direction);
+    status_->setSpacing(beside ? kRowSpacing : 0);
 }
 
 }  // namespace norvex

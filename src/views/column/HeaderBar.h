@@ -7,7 +7,10 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+class QBoxLayout;
 class QLabel;
 
 namespace norvex {
@@ -28,7 +31,7 @@ public:
 
     const HeaderLook& look() const { return look_; }
     SymbolLabel* dot() const { return dot_; }
-    QLabel* status() const { return status_; }
+    QLabel* status() const { return statusText_; }
     QLabel* reconnecting() const { return reconnecting_; }
     QLabel* held() const { return held_; }
     SymbolButton* pauseButton() const { return pause_; }
@@ -38,15 +41,22 @@ public:
     QWidget* minimizeButton() const { return minimize_; }
     ElidedLabel* title() const { return title_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    // The row's widgets, each with whether the look shows it.
+    std::vector<std::pair<QWidget*, bool>> rowParts() const;
+    void arrange();
 
     std::shared_ptr<SessionStore> store_;
     std::shared_ptr<const Clock> clock_;
     TimerHandle tick_;
     HeaderLook look_;
     SymbolLabel* dot_;
-    QLabel* status_;
+    QBoxLayout* status_;  // the status text and its notes
+    QLabel* statusText_;
     QLabel* reconnecting_;
     QLabel* held_;
     SymbolButton* pause_;

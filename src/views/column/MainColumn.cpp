@@ -65,6 +65,8 @@ MainColumn::MainColumn(std::shared_ptr<SessionStore> store, ViewContext context,
     stack_->addWidget(footer_);
 
     toast_ = new ToastOverlay(store_, 40, this);
+    // Under the header, also while the microphone banner above it shows.
+    toast_->setAnchor(header_);
 
     connect(store_.get(), &SessionStore::windowChanged, this, [this] { render(); });
     connect(store_.get(), &SessionStore::assistantChanged, this, [this] { render(); });

@@ -47,6 +47,13 @@ ToastOverlay::ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, Q
     follow();
 }
 
+void ToastOverlay::setAnchor(QWidget* anchor)
+{
+    anchor_ = anchor;
+    anchor_->installEventFilter(this);
+    place();
+}
+
 QString ToastOverlay::text() const
 {
     return qs(shown_);
@@ -77,12 +84,14 @@ void ToastOverlay::place()
     const int room = std::max(0, parentWidget()->width() - 2 * kSideRoomPx);
     const int width = std::min(oneLine, room);
     setRadius(oneLine <= room ? -1.0 : kWrappedRadius);
-    setGeometry((parentWidget()->width() - width) / 2, topOffset_, width, layout()->totalHeightForWidth(width));
+    const int top = (anchor_ ? anchor_->y() : 0) + topOffset_;
+    setGeometry((parentWidget()->width() - width) / 2, top, width, layout()->totalHeightForWidth(width));
 }
 
 bool ToastOverlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) place();
+    if (watched == anchor_ && event->type() == QEvent::Move) place();
     return false;
 }
 

@@ -19,6 +19,10 @@ class ToastOverlay : public CapsuleBox {
 public:
     ToastOverlay(std::shared_ptr<SessionStore> store, int topOffset, QWidget* parent);
 
+    // Counts `topOffset` from the top edge of `anchor`, a child of the same parent, wherever the
+    // rows above it put it.
+    void setAnchor(QWidget* anchor);
+
     // What the toast shows; empty while there is none.
     QString text() const;
     QLabel* label() const { return label_; }
@@ -32,6 +36,7 @@ private:
 
     std::shared_ptr<SessionStore> store_;
     int topOffset_;
+    QWidget* anchor_ = nullptr;
     QLabel* label_;
     QGraphicsOpacityEffect* opacity_;
     QPropertyAnimation* fade_;

@@ -5,6 +5,7 @@
 #include "views/look/ElidedLabel.h"
 #include "views/look/Symbols.h"
 #include "views/look/TextButton.h"
+#include "views/look/TrailingButtons.h"
 #include "views/look/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -28,15 +29,24 @@ EmailRow::EmailRow(std::shared_ptr<SessionStore> store, QWidget* parent) : QWidg
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(3);
 
+    // The address is cut only when it cannot show whole even on a line of its own.
     savedRow_ = new QWidget(this);
-    auto* saved = bareRow(savedRow_);
-    saved->addWidget(new SymbolLabel("envelope.badge", 11, Tone::accent, savedRow_));
+    savedLine_ = new QBoxLayout(QBoxLayout::LeftToRight, savedRow_);
+    savedLine_->setContentsMargins(0, 0, 0, 0);
+    savedLine_->setSpacing(6);
+    auto* saved = new QHBoxLayout();
+    saved->setSpacing(6);
+    envelope_ = new SymbolLabel("envelope.badge", 11, Tone::accent, savedRow_);
+    saved->addWidget(envelope_);
     savedText_ = new ElidedLabel(TextStyle::caption, Tone::normal, Qt::ElideMiddle, savedRow_);
     saved->addWidget(savedText_, 1);
-    change_ = new TextButton(QStringLiteral("Change"), TextButton::Kind::link, savedRow_);
-    turnOff_ = new TextButton(QStringLiteral("Turn off"), TextButton::Kind::link, savedRow_);
-    saved->addWidget(change_);
-    saved->addWidget(turnOff_);
+    savedLine_->addLayout(saved, 1);
+    savedButtons_ = new TrailingButtons(savedRow_);
+    change_ = new TextButton(QStringLiteral("Change"), TextButton::Kind::link, savedButtons_);
+    turnOff_ = new TextButton(QStringLiteral("Turn off"), TextButton::Kind::link, savedButtons_);
+    savedButtons_->row()->addWidget(change_);
+    savedButtons_->row()->addWidget(turnOff_);
+    savedLine_->addWidget(savedButtons_);
     stack->addWidget(savedRow_);
 
     entryRow_ = new QWidget(this);
@@ -69,6 +79,17 @@ EmailRow::EmailRow(std::shared_ptr<SessionStore> store, QWidget* parent) : QWidg
     render();
 }
 
+void EmailRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void EmailRow::arrange()
+{
+    savedButtons_->placeIn(savedLine_, envelope_->sizeHint().width() + 6 + savedText_->sizeHint().width(), width());
+}
+
 void EmailRow::submit()
 {
     // Like "Set", Return waits for a change in flight: two changes could answer out of order.
@@ -82,6 +103,7 @@ void EmailRow::render()
     savedRow_->setVisible(saved.has_value());
     entryRow_->setVisible(!saved.has_value());
     if (saved) savedText_->setText(QStringLiteral("Notes will be emailed to "), qs(*saved));
+    arrange();
     turnOff_->setEnabled(!store_->emailBusy());
     const QString text = qs(store_->emailField());
     if (field_->text() != text) field_->setText(text);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +14,8 @@ namespace norvex {
 
 class ElidedLabel;
 class SessionStore;
+class SymbolLabel;
+class TrailingButtons;
 
 // The footer's row for the address that gets the session's notes: the saved address with
 // "Change" and "Turn off", or a field to enter one.
@@ -32,13 +35,20 @@ public:
     QPushButton* setButton() const { return set_; }
     QLabel* message() const { return message_; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    void arrange();
     void submit();
 
     std::shared_ptr<SessionStore> store_;
     QWidget* savedRow_;
+    QBoxLayout* savedLine_;
+    SymbolLabel* envelope_;
     ElidedLabel* savedText_;
+    TrailingButtons* savedButtons_;
     QPushButton* change_;
     QPushButton* turnOff_;
     QWidget* entryRow_;

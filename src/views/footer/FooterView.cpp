@@ -7,6 +7,7 @@
 #include "views/look/Color.h"
 #include "views/look/Symbols.h"
 #include "views/look/TextButton.h"
+#include "views/look/TrailingButtons.h"
 #include "views/look/ViewStyle.h"
 
 #include <QHBoxLayout>
@@ -15,17 +16,6 @@
 namespace norvex {
 
 using namespace ViewStyle;
-
-namespace {
-
-// The buttons never make the window wider: a narrow window puts them on a line of their own.
-class ButtonsBox : public QWidget {
-public:
-    using QWidget::QWidget;
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-};
-
-}  // namespace
 
 FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, QWidget* parent)
     : QWidget(parent), store_(std::move(store))
@@ -51,18 +41,14 @@ FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, 
     about->addLayout(texts);
     about->addStretch(1);
     status_->addLayout(about, 1);
-    buttonsBox_ = new ButtonsBox(this);
-    buttons_ = new QHBoxLayout(buttonsBox_);
-    buttons_->setContentsMargins(0, 0, 0, 0);
-    buttons_->setSpacing(6);
-    buttons_->addStretch(1);
+    buttonsBox_ = new TrailingButtons(this);
     copyLink_ = new TextButton(QStringLiteral("Copy link"), TextButton::Kind::standard, buttonsBox_);
     whiteboard_ = new TextButton(QStringLiteral("Whiteboard"), TextButton::Kind::standard, buttonsBox_);
     document_ = new TextButton(QStringLiteral("Document"), TextButton::Kind::standard, buttonsBox_);
     openInBrowser_ = new TextButton(QStringLiteral("Open in browser"), TextButton::Kind::standard, buttonsBox_);
     signIn_ = new TextButton(QStringLiteral("Sign in"), TextButton::Kind::prominent, buttonsBox_);
     for (QPushButton* button : {copyLink_, whiteboard_, document_, openInBrowser_, signIn_})
-        buttons_->addWidget(button);
+        buttonsBox_->row()->addWidget(button);
     status_->addWidget(buttonsBox_);
     stack->addLayout(status_);
 
@@ -107,9 +93,7 @@ void FooterView::arrange()
 {
     const int room = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
     const int about = std::max(headline_->sizeHint().width(), subline_->isVisible() ? subline_->sizeHint().width() : 0);
-    const int wanted = symbol_->width() + 6 + about + 10 + buttons_->sizeHint().width();
-    const auto direction = wanted <= room ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
-    if (status_->direction() != direction) status_->setDirection(direction);
+    buttonsBox_->placeIn(status_, symbol_->width() + 6 + about + 4, room);
 }
 
 void FooterView::render()

@@ -8,7 +8,6 @@
 #include <memory>
 
 class QBoxLayout;
-class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -18,6 +17,7 @@ class EmailRow;
 class SessionStore;
 class SymbolLabel;
 class TileRow;
+class TrailingButtons;
 class VoiceRow;
 
 // The bottom of the column: where the session lives and what becomes of it, with the actions that
@@ -53,8 +53,7 @@ private:
     FooterLook look_;
     bool rendered_ = false;
     QBoxLayout* status_;
-    QWidget* buttonsBox_;
-    QHBoxLayout* buttons_;
+    TrailingButtons* buttonsBox_;
     SymbolLabel* symbol_;
     QLabel* headline_;
     QLabel* subline_;

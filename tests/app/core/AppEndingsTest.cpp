@@ -200,9 +200,10 @@ TEST_F(AppEndings, ADeletedSessionGetsNoOwnerSpeechNotEvenTheClosingEdge)
 
 TEST_F(AppEndings, ALostConnectionIsToldAndLeavesTheCallToTheCallWatch)
 {
+    // The call goes on, so the call watch records it anew.
     const std::string lostNotice =
-        "desktop.notify:Recording stopped|The connection to the site was lost. Click the norvex icon to start a new "
-        "session.";
+        "desktop.notify:Recording stopped|The connection to the site was lost. norvex records the call in a new "
+        "session in a few seconds.";
     const struct {
         const char* name;
         int code;  // 0: no close frame

@@ -100,21 +100,23 @@ TEST_P(DemoStates, ArePhotographedAtTheirWindowsSize)
     EXPECT_GT(facts.offBackground, 0.0) << state.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, DemoStates,
-                         ::testing::Values(State{"default", {}}, State{"idle-browser", {"--idle", "--browser"}},
-                                           State{"linked", {"--linked"}}, State{"starting", {"--starting"}},
-                                           State{"perm", {"--perm"}}, State{"mic-retry", {"--mic-retry"}},
-                                           State{"busy", {"--busy", "Skeptic"}}, State{"settings", {"--settings"}},
-                                           State{"tab-agents", {"--tab", "agents"}},
-                                           State{"tab-summary", {"--tab", "summary"}}, State{"email", {"--email"}},
-                                           State{"noemail", {"--email", "--noemail"}}, State{"setup", {"--setup"}},
-                                           State{"mini", {"--mini"}}, State{"flood-50", {"--flood", "50"}},
-                                           State{"display", {"--display", "L1"}}),
-                         [](const ::testing::TestParamInfo<State>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Options, DemoStates,
+    ::testing::Values(State{"default", {}}, State{"idle-browser", {"--idle", "--browser"}},
+                      State{"linked", {"--linked"}}, State{"starting", {"--starting"}}, State{"perm", {"--perm"}},
+                      State{"mic-retry", {"--mic-retry"}}, State{"busy", {"--busy", "Skeptic"}},
+                      State{"settings", {"--settings"}}, State{"tab-agents", {"--tab", "agents"}},
+                      State{"tab-agents-busy-7",
+                            {"--tab", "agents", "--busy", "research,Skeptic,Numbers,Planner,A,B,C"}},
+                      State{"tab-summary", {"--tab", "summary"}}, State{"email", {"--email"}},
+                      State{"noemail", {"--email", "--noemail"}}, State{"setup", {"--setup"}},
+                      State{"mini", {"--mini"}}, State{"flood-50", {"--flood", "50"}},
+                      State{"display", {"--display", "L1"}}),
+    [](const ::testing::TestParamInfo<State>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(DemoProgram, StatesThatMustDifferDo)
 {

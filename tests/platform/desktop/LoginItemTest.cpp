@@ -53,6 +53,7 @@ TEST_F(LoginItemTest, EnablingWritesAnEntryThatDisablingRemoves)
     const std::string entry = readFile(path);
     EXPECT_NE(entry.find("[Desktop Entry]\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nType=Application\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=norvex-audio\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nExec=\"/opt/norvex/bin/norvex-audio\" --login-item\n"), std::string::npos) << entry;
 
     EXPECT_EQ(item.disable(), std::nullopt);

@@ -52,10 +52,14 @@ double contrast(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+const QColor kDarkPanel(0x30, 0x30, 0x30);
+const QColor kLightPanel(0xF0, 0xF0, 0xF0);
+
 // What of a tray icon stands out from the panel it sits on.
 struct OnPanel {
-    int covered = 0;  // pixels the symbol covers
-    int legible = 0;  // of those, laid on the panel, ones that differ from it by 3:1 (as asked of graphics)
+    int covered = 0;   // pixels the symbol covers
+    int legible = 0;   // of those, laid on the panel, ones that differ from it by 3:1 (as asked of graphics)
+    int readable = 0;  // of those, ones that differ from it by 4.5:1 (as asked of text)
     double share() const { return covered ? static_cast<double>(legible) / covered : 0; }
 };
 
@@ -71,7 +75,9 @@ OnPanel onPanel(const QImage& icon, const QColor& panel)
             const QColor shown = QColor::fromRgbF(alpha * pixel.redF() + (1 - alpha) * panel.redF(),
                                                   alpha * pixel.greenF() + (1 - alpha) * panel.greenF(),
                                                   alpha * pixel.blueF() + (1 - alpha) * panel.blueF());
-            if (contrast(shown, panel) >= 3) ++seen.legible;
+            const double ratio = contrast(shown, panel);
+            if (ratio >= 3) ++seen.legible;
+            if (ratio >= 4.5) ++seen.readable;
         }
     }
     return seen;
@@ -191,8 +197,6 @@ TEST_F(StatusItemOnTray, TheMenuPopsUpAtThePointerAndReportsTheChoice)
 
 TEST_F(StatusItemOnTray, EveryStateReadsOnDarkAndLightPanelsAndPlainSymbolsFollowTheScheme)
 {
-    const QColor darkPanel(0x30, 0x30, 0x30);
-    const QColor lightPanel(0xF0, 0xF0, 0xF0);
     const struct {
         const char* state;
         StatusSymbol symbol;
@@ -227,8 +231,8 @@ TEST_F(StatusItemOnTray, EveryStateReadsOnDarkAndLightPanelsAndPlainSymbolsFollo
             ASSERT_TRUE(runEventsUntil([&] { return tray->toolTip() == QString::fromStdString(look.tooltip); }));
             const QImage icon = tray->icon();
             ASSERT_FALSE(icon.isNull());
-            const OnPanel dark = onPanel(icon, darkPanel);
-            const OnPanel light = onPanel(icon, lightPanel);
+            const OnPanel dark = onPanel(icon, kDarkPanel);
+            const OnPanel light = onPanel(icon, kLightPanel);
             ASSERT_GT(dark.covered, 100) << "the symbol is drawn";
             EXPECT_GE(dark.share(), 0.15) << dark.legible << " of " << dark.covered << " stand out on a dark panel";
             EXPECT_GE(light.share(), 0.15) << light.legible << " of " << light.covered << " stand out on a light panel";
@@ -240,6 +244,33 @@ TEST_F(StatusItemOnTray, EveryStateReadsOnDarkAndLightPanelsAndPlainSymbolsFollo
                 } else {
                     EXPECT_GT(dark.share(), light.share());
                 }
+            }
+        }
+    }
+}
+
+// The idle symbol shows most of the time. A tray draws it at its own size, 22 px on most panels,
+// from whichever of the item's pictures it picks, scaled: at that size its strokes read as text
+// does on dark and light panels alike, whatever scheme the desktop reports.
+TEST_F(StatusItemOnTray, TheIdleSymbolReadsAsTextAt22PixelsOnDarkAndLightPanels)
+{
+    constexpr int kShownPx = 22;
+    constexpr int kLeastReadable = 100;
+    for (const ColorScheme desktop : {ColorScheme::none, ColorScheme::dark, ColorScheme::light}) {
+        scheme->set(desktop);
+        StatusLook idle;
+        idle.symbol = StatusSymbol::mark;
+        idle.tooltip = "idle " + std::to_string(static_cast<int>(desktop));
+        item->show(idle);
+        ASSERT_TRUE(runEventsUntil([&] { return tray->toolTip() == QString::fromStdString(idle.tooltip); }));
+        for (const QImage& picture : tray->icons()) {
+            if (picture.width() < kShownPx) continue;
+            const QImage shown = picture.scaled(kShownPx, kShownPx, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            for (const QColor& panel : {kDarkPanel, kLightPanel}) {
+                const OnPanel seen = onPanel(shown, panel);
+                EXPECT_GE(seen.readable, kLeastReadable)
+                    << "from the " << picture.width() << " px picture, " << seen.readable << " of " << seen.covered
+                    << " pixels read on " << panel.name().toStdString();
             }
         }
     }

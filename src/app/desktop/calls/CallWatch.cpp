@@ -5,7 +5,6 @@
 #include "app/desktop/calls/BotPrompts.h"
 #include "app/desktop/calls/CallScanner.h"
 #include "app/desktop/calls/Countdowns.h"
-#include "platform/desktop/Defaults.h"
 #include "util/Log.h"
 
 #include <set>
@@ -104,10 +103,7 @@ void CallWatch::watchWhileIdle(const std::optional<DetectedCall>& call, SteadyTi
 {
     StartFields& start = app_.state().start;
     if (call) {
-        const bool allowed = (!start.skipped || *start.skipped != call->bundle) &&
-                             app_.dependencies().defaults->switchOn("autoRecord") && !start.countdown &&
-                             !app_.state().calls.botAsk;
-        if (!allowed) return;
+        if (!app_.recordsCallByItself(*call) || start.countdown) return;
         if (!start.callSince) {
             start.callSince = now;
             return;

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace norvex {
 
 namespace {
@@ -42,6 +44,16 @@ const char* fileOf(StatusSymbol symbol)
 
 // Thin enough to leave the symbol its own look, continuous enough to draw its outline.
 constexpr int kRimWidthPx = 1;
+// The mark's bold bars carry a rim that grows with the picture: trays scale a large picture down
+// to their size, and a hairline rim would fade there, leaving the light bars nothing to set them
+// off from a light panel.
+constexpr int kMarkPxPerRimPx = 20;
+
+int rimWidthOf(StatusSymbol symbol, int sizePx)
+{
+    if (symbol != StatusSymbol::mark) return kRimWidthPx;
+    return std::max(kRimWidthPx, (sizePx + kMarkPxPerRimPx / 2) / kMarkPxPerRimPx);
+}
 
 // `glyph` with a rim of `width` pixels in `color` around everything it covers.
 QImage withOutline(const QImage& glyph, const QColor& color, int width)
@@ -116,7 +128,7 @@ GlyphColors StatusIconPainter::colorsOf(StatusTint tint, ColorScheme scheme)
 QImage StatusIconPainter::image(StatusSymbol symbol, const GlyphColors& colors, std::optional<int> badge,
                                 int sizePx) const
 {
-    const int rimWidth = kRimWidthPx;
+    const int rimWidth = rimWidthOf(symbol, sizePx);
     QImage glyph(sizePx, sizePx, QImage::Format_ARGB32_Premultiplied);
     glyph.fill(Qt::transparent);
     const auto found = svgs_.find(symbol);

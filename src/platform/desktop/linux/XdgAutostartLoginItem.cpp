@@ -75,8 +75,9 @@ std::optional<std::string> XdgAutostartLoginItem::enable()
     if (!exec) return "the program's path cannot be written into an autostart entry";
     const QString path = QString::fromStdString(filePath_);
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) return "could not create the autostart folder";
-    return replaceFileWhole(filePath_, "[Desktop Entry]\nType=Application\nName=norvex\nExec=" + *exec +
-                                           "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
+    // The icon is the one the installed application entry names, so that startup lists show it.
+    return replaceFileWhole(filePath_, "[Desktop Entry]\nType=Application\nName=norvex\nIcon=norvex-audio\nExec=" +
+                                           *exec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
 }
 
 std::optional<std::string> XdgAutostartLoginItem::disable()

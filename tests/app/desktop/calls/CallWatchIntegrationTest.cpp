@@ -273,7 +273,7 @@ TEST_F(CallWatchEndToEnd, ALostConnectionIsToldAndTheCallIsRecordedAnewUntilTheP
     site.dropSockets(audioPath(script.token));
     ASSERT_TRUE(waitForNotice("Recording stopped", 15s));
     EXPECT_EQ(postedTitled("Recording stopped").back().body,
-              "The connection to the site was lost. Click the norvex icon to start a new session.");
+              "The connection to the site was lost. norvex records the call in a new session in a few seconds.");
     // The call goes on: the call watch records it anew, by its usual rule.
     ASSERT_TRUE(FakeSite::waitUntil([&] { return starts().size() == startsBefore + 1; }, 30s));
     EXPECT_EQ(postedTitled("Recording the Zoom call").size(), 2u);

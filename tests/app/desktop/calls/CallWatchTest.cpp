@@ -352,6 +352,51 @@ TEST_F(Watch, AManualRecordingIsNeverFinishedByTheCallWatch)
     EXPECT_TRUE(center->posted.empty());
 }
 
+namespace {
+
+struct LostCase {
+    const char* name;
+    bool callGoesOn;
+    bool autoRecordOn;
+    bool personStoppedThisCall;  // an earlier recording of the call was stopped by the person
+    bool recordedAgain;
+};
+
+class LostConnection : public Watch, public ::testing::WithParamInterface<LostCase> {};
+
+}  // namespace
+
+// A click on the icon pauses a recording the call watch has started again, so the notification
+// must tell which of the two follows.
+TEST_P(LostConnection, TheNotificationSaysWhetherTheCallWatchRecordsTheCallAnewAndItDoes)
+{
+    const LostCase& c = GetParam();
+    autoRecord(c.autoRecordOn);
+    if (c.callGoesOn) callGoesOn(kZoom);
+    if (c.personStoppedThisCall) state().start.skipped = kZoom.bundle;
+    startManually();
+    sockets->opened();
+    siteSays(R"({"type":"ready"})");
+    ASSERT_TRUE(state().recording.link);
+
+    sockets->closeFromSite(0, "", "The remote host closed the connection");
+    time->runUntilIdle();
+    const std::string next = c.recordedAgain ? "norvex records the call in a new session in a few seconds."
+                                             : "Click the norvex icon to start a new session.";
+    EXPECT_EQ(
+        seams->starting("desktop.notify:Recording stopped"),
+        std::vector<std::string>{"desktop.notify:Recording stopped|The connection to the site was lost. " + next});
+    untilTicks(4);
+    EXPECT_EQ(starts().size(), c.recordedAgain ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, LostConnection,
+                         ::testing::Values(LostCase{"noCall", false, true, false, false},
+                                           LostCase{"callGoesOn", true, true, false, true},
+                                           LostCase{"autoRecordOff", true, false, false, false},
+                                           LostCase{"stoppedByThePersonBefore", true, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Watch, ASoundServerThatHangsCostsSkippedTicksOnly)
 {
     scanner->hung = true;
