@@ -57,8 +57,8 @@ Prefs App::currentPrefs()
 void App::pushPrefs()
 {
     const Prefs prefs = currentPrefs();
-    for (const auto& store : {state_.recording.session, state_.recording.idleStore}) {
-        if (store && store->prefs() != prefs) store->setPrefs(prefs);
+    for (const auto& store : shownStores()) {
+        if (store->prefs() != prefs) store->setPrefs(prefs);
     }
     if (state_.recording.idleStore)
         state_.recording.idleStore->setRecording(recordingState(linked(), state_.recording.paused));
@@ -100,6 +100,15 @@ void App::wire(AppStore& store)
     };
     store.setCallbacks(std::move(callbacks));
     store.setPrefs(currentPrefs());
+}
+
+std::vector<std::shared_ptr<AppStore>> App::shownStores() const
+{
+    std::vector<std::shared_ptr<AppStore>> shown;
+    const RecordingFields& recording = state_.recording;
+    for (const auto& store : {recording.session, recording.discarded, recording.idleStore})
+        if (store) shown.push_back(store);
+    return shown;
 }
 
 std::shared_ptr<AppStore> App::idleStore()
