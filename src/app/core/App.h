@@ -84,6 +84,8 @@ public:
     void toggleLogin();
     void toggleAutoRecord();
     void toggleShowWindow();
+    // Stores one of the switches kept in the defaults and shows it at once.
+    void setSwitch(const std::string& key, bool on);
     // Pushes the recording state into the stores, then draws the status item.
     void render();
 

@@ -159,7 +159,7 @@ void App::toggleLogin()
 void App::toggleAutoRecord()
 {
     const bool on = !deps_.defaults->switchOn("autoRecord");
-    deps_.defaults->set("autoRecord", on);
+    setSwitch("autoRecord", on);
     if (!on && state_.start.countdown) deps_.seams.desktop->stopCountdown();
     if (on) deps_.seams.desktop->askNotificationPermission(false);
     log(std::string("record calls automatically: ") + (on ? "on" : "off"));
@@ -167,7 +167,13 @@ void App::toggleAutoRecord()
 
 void App::toggleShowWindow()
 {
-    deps_.defaults->set("showWindow", !deps_.defaults->switchOn("showWindow"));
+    setSwitch("showWindow", !deps_.defaults->switchOn("showWindow"));
+}
+
+void App::setSwitch(const std::string& key, bool on)
+{
+    deps_.defaults->set(key, on);
+    render();
 }
 
 void App::render()

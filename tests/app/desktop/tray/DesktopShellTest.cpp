@@ -283,6 +283,31 @@ TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheWindowsBeforeItOpens)
     EXPECT_TRUE(has(item->offered.back(), "Open norvex window"));
 }
 
+TEST_F(DesktopShellMenu, ASwitchFlippedInTheMenuShowsAtOnceInEveryWindow)
+{
+    shell->openWindow();
+    attachSession();
+    const FakeAppStore& idle = *stores->idle;
+    const FakeAppStore& session = stores->latest();
+    const struct {
+        const char* title;
+        Pref pref;
+    } switches[] = {
+        {"Open at login", Pref::login},
+        {"Record calls automatically (30 s to cancel)", Pref::autoRecord},
+        {"Show the session window when recording starts", Pref::showWindow},
+        {"Capture key screens", Pref::keyScreens},
+    };
+    for (const auto& flipped : switches) {
+        SCOPED_TRACE(flipped.title);
+        const bool before = idle.currentPrefs.get(flipped.pref);
+        openMenu();
+        ASSERT_TRUE(item->choose(flipped.title));
+        EXPECT_NE(idle.currentPrefs.get(flipped.pref), before);
+        EXPECT_NE(session.currentPrefs.get(flipped.pref), before);
+    }
+}
+
 TEST_F(DesktopShellMenu, AfterADeletionTheWindowEntriesActOnTheWindowOnScreen)
 {
     const std::string discard = ORIGINS[0] + "/api/live/" + kToken + "/discard";
