@@ -48,6 +48,8 @@ void App::reset(bool skipCall)
         start.finishCountdown.reset();
         deps_.seams.desktop->removeNotification(notice::callEnd);
     }
+    // It asks to open the window of a recording that is over, or of an app that is quitting.
+    if (state_.capture.micNoticed) deps_.seams.desktop->removeNotification(notice::micSilent);
     if (skipCall) {
         if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
     }
