@@ -43,6 +43,9 @@ public:
     std::vector<std::uint32_t> clients();
     // Asks the window manager to iconify `window`, as a title bar's minimize button does.
     void requestIconify(std::uint32_t window);
+    // Sends `window` the press and release of the key that types `letter` (a lower-case ASCII
+    // letter) with Ctrl held, as a program that types for the person does.
+    bool pressWithControl(std::uint32_t window, char letter);
 
 private:
     std::unique_ptr<XcbConnection> x11_;
