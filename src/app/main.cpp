@@ -5,6 +5,7 @@
 #include "app/desktop/tray/InstanceHandOff.h"
 #include "app/desktop/tray/LinuxDesktop.h"
 #include "app/linux/LinuxApp.h"
+#include "app/windows/WindowKeys.h"
 #include "app/windows/demo/DemoHarness.h"
 #include "audio/EchoGate.h"
 #include "capture/KeyScreenPicker.h"
@@ -46,6 +47,9 @@ int runRecorder(const std::vector<std::string>& args)
         if (auto app = weak.lock()) app->endBeforeExit(kEndBeforeExit);
     });
     recorder.app().launch(isLoginLaunch(args));
+    const QuitKey quitKey([weak = recorder.app().weak_from_this()] {
+        if (auto app = weak.lock()) app->quit();
+    });
     channel.onMessage = [&recorder, &shell](const InstanceMessage& message) {
         if (message.kind == InstanceMessage::Kind::reopen)
             recorder.app().reopen();

@@ -170,6 +170,12 @@ void SessionStore::setDelivery(Delivery delivery)
     assign(window_.delivery, delivery, &SessionStore::windowChanged);
 }
 
+void SessionStore::setDeletion(Deletion deletion)
+{
+    if (deletion != Deletion::none) assign(window_.toast, std::string(), &SessionStore::windowChanged);
+    assign(window_.deletion, deletion, &SessionStore::windowChanged);
+}
+
 SessionAPI SessionStore::api() const
 {
     return SessionAPI{window_.info.site, window_.info.token, window_.info.claim, services_.site};

@@ -69,6 +69,9 @@ public:
     // How the recorded audio reaches the site: sent as it comes, held until the site is ready for
     // it, or no more since the connection was lost.
     enum class Delivery { sending, held, lost };
+    // Whether the person had the session deleted from the site: while that runs and once it is
+    // done, the window says so and offers nothing for the session.
+    enum class Deletion { none, deleting, deleted };
 
     static constexpr const char* kUnreachable = "Could not reach the site.";
     static constexpr Millis kToastLife{4000};
@@ -85,7 +88,8 @@ public:
     SessionStore(Private, StoreServices services, SessionInfo info, bool hasSession);
     ~SessionStore() override;
 
-    // Connects the event stream and starts the store's background work; once, after the callbacks.
+    // Connects the event stream and starts the store's background work, after the callbacks; again
+    // after close() to follow the session once more.
     void start();
     // Stops what start() began; state and requests in flight stay.
     void close();
@@ -103,6 +107,7 @@ public:
     Mode mode() const { return window_.mode; }
     Rec rec() const { return window_.rec; }
     Delivery delivery() const { return window_.delivery; }
+    Deletion deletion() const { return window_.deletion; }
     bool connected() const { return window_.connected; }
     const std::optional<MeetingInfo>& meeting() const { return window_.meeting; }
     const SessionInfo& info() const { return window_.info; }
@@ -126,6 +131,8 @@ public:
     // unless the store is closed.
     void setRecording(Rec rec);
     void setDelivery(Delivery delivery);
+    // A deletion under way or done also takes the toast away: it spoke of the session.
+    void setDeletion(Deletion deletion);
 
     // The session of this store; requests made from it stop carrying the claim once it is saved.
     SessionAPI api() const;
@@ -369,6 +376,7 @@ private:
         Mode mode = Mode::normal;
         Rec rec = Rec::recording;
         Delivery delivery = Delivery::sending;
+        Deletion deletion = Deletion::none;
         bool connected = true;
         std::optional<MeetingInfo> meeting;
         SessionInfo info;

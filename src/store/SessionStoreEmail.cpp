@@ -56,7 +56,8 @@ void SessionStore::saveToAccount()
              store.assign(store.window_.info, std::move(saved), &SessionStore::windowChanged);
              // A closed store's claim key is not the app's any more: it may already belong to the next session.
              if (!store.closed_) store.onOwned();
-             store.flash("Saved to your account");
+             // Nothing is said of a session being deleted.
+             if (store.window_.deletion == Deletion::none) store.flash("Saved to your account");
              const auto& account = store.window_.account;
              if (!store.email_.touched && !store.email_.saved && account && !account->empty())
                  store.setEmailQuietly(*account);

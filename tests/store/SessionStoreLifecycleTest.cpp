@@ -137,6 +137,26 @@ TEST(SessionStore, StartConnectsAndCloseStopsEverythingItBegan)
     EXPECT_TRUE(f.sent().empty());
 }
 
+TEST(SessionStore, ASessionBeingDeletedIsSaidNothingOfAndOneKeptIsFollowedAgain)
+{
+    StoreFixture f;
+    auto store = f.make(f.session(), std::string("ann@x.example"));
+    store->start();
+    f.http->holdReplies(true);
+    store->saveToAccount();
+    store->flash("Link copied");
+    store->close();
+    store->setDeletion(SessionStore::Deletion::deleting);
+    EXPECT_EQ(store->toast(), "") << "it spoke of the session";
+    ASSERT_TRUE(f.http->answer("POST", f.live("/save"), HttpResponse{200, "{}"}));
+    f.settle();
+    EXPECT_EQ(store->toast(), "") << "a session being deleted is not said to be saved";
+
+    store->setDeletion(SessionStore::Deletion::none);
+    store->start();
+    EXPECT_EQ(f.events->openCount(), 2u);
+}
+
 TEST(SessionStore, AnUnusableSiteStartsNothing)
 {
     StoreFixture f;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ public:
     int prefsWrites = 0;
     Rec rec = Rec::ended;
     Delivery delivery = Delivery::sending;
+    Deletion deletion = Deletion::none;
     bool muted = false;
     std::optional<std::string> account;
     bool started = false;
@@ -72,21 +74,9 @@ public:
         currentPrefs = prefs;
         ++prefsWrites;
     }
-    void setRecording(Rec set) override
-    {
-        if (set == rec) return;
-        rec = set;
-        log_->add(name_ + ".rec:" + (set == Rec::recording ? "recording" : set == Rec::paused ? "paused" : "ended"));
-    }
-    void setDelivery(Delivery set) override
-    {
-        if (set == delivery) return;
-        delivery = set;
-        log_->add(name_ + ".delivery:" +
-                  (set == Delivery::sending ? "sending"
-                   : set == Delivery::held  ? "held"
-                                            : "lost"));
-    }
+    void setRecording(Rec set) override { logChange(rec, set, "rec", {"recording", "paused", "ended"}); }
+    void setDeletion(Deletion set) override { logChange(deletion, set, "deletion", {"none", "deleting", "deleted"}); }
+    void setDelivery(Delivery set) override { logChange(delivery, set, "delivery", {"sending", "held", "lost"}); }
     bool micMuted() const override { return muted; }
     void setMicMuted(bool set) override { muted = set; }
     void setAccount(const std::optional<std::string>& set) override { account = set; }
@@ -94,6 +84,15 @@ public:
     void voiceSay(const std::string& marker) override { log_->add(name_ + ".say:" + marker); }
 
 private:
+    // Logs "<name>.<what>:<the value's name>" when `set` changes `field`; `names` in the enum's order.
+    template <typename Value>
+    void logChange(Value& field, Value set, const char* what, std::initializer_list<const char*> names)
+    {
+        if (set == field) return;
+        field = set;
+        log_->add(name_ + "." + what + ":" + names.begin()[static_cast<int>(set)]);
+    }
+
     std::shared_ptr<SeamLog> log_;
     std::string name_;
 };

@@ -317,6 +317,42 @@ TEST(MainColumn, MeetingRowFollowsTheStore)
     EXPECT_TRUE(column.meetingRow()->when()->isHidden());
 }
 
+TEST(MainColumn, ASessionBeingDeletedKeepsOnlyTheHeaderOverWhatBecomesOfIt)
+{
+    using Deletion = SessionStore::Deletion;
+    ColumnFixture f(false, std::string("claim-1"));
+    MainColumn& column = f.show();
+    EXPECT_TRUE(column.session()->isVisible());
+    EXPECT_TRUE(column.deletion()->isHidden());
+    f.snapshot(R"({"report":{"title":"Ferry timetable"}})");
+    f.store->setRecording(SessionStore::Rec::ended);
+    const struct {
+        Deletion deletion;
+        const char* status;
+        const char* sentence;  // "": the session shows
+    } steps[] = {
+        {Deletion::deleting, "Cancelled \u00B7 deleting the session\u2026", "This session is being deleted\u2026"},
+        {Deletion::deleted, "Cancelled \u00B7 session deleted", "This session was deleted. Nothing of it is kept."},
+        {Deletion::none, "Ended \u00B7 writing the notes\u2026", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.status);
+        f.store->setDeletion(step.deletion);
+        EXPECT_EQ(column.header()->status()->text(), step.status);
+        const bool deleting = *step.sentence != '\0';
+        // Nothing of the session is offered: no tabs, no save, link, e-mail or browser.
+        EXPECT_EQ(column.session()->isVisible(), !deleting);
+        EXPECT_EQ(column.footer()->isVisible(), !deleting);
+        EXPECT_EQ(column.tabBar()->isVisible(), !deleting);
+        EXPECT_EQ(column.header()->title()->isVisible(), !deleting);
+        EXPECT_EQ(column.deletion()->isVisible(), deleting);
+        if (deleting) {
+            EXPECT_EQ(column.deletion()->text().toStdString(), step.sentence);
+        }
+        EXPECT_TRUE(column.header()->settingsButton()->isVisible()) << "its Setup page stays";
+    }
+}
+
 TEST(FooterView, ButtonsReachTheStoreAndTheApp)
 {
     ColumnFixture f(false, std::string("claim-1"));

@@ -20,6 +20,7 @@ using namespace norvex;
 using namespace std::chrono_literals;
 using Rec = SessionStore::Rec;
 using Delivery = SessionStore::Delivery;
+using Deletion = SessionStore::Deletion;
 using Tab = SessionStore::Tab;
 
 TEST(MicSilentBanner, SentenceAndFixPerMicrophoneState)
@@ -105,6 +106,14 @@ TEST(HeaderBar, StatusAtEachMoment)
          {Rec::recording, false, false, true, started, "", Delivery::held},
          12000ms,
          "Recording \u00B7 0:12"},
+        {"being deleted",
+         {Rec::ended, false, false, true, started, "", Delivery::sending, Deletion::deleting},
+         12000ms,
+         "Cancelled \u00B7 deleting the session\u2026"},
+        {"deleted, notes once begun",
+         {Rec::ended, false, true, false, started, "Ferry", Delivery::sending, Deletion::deleted},
+         12000ms,
+         "Cancelled \u00B7 session deleted"},
     };
     for (const auto& c : cases) EXPECT_EQ(headerStatus(c.in, started + c.at), c.status) << c.label;
 }
@@ -132,6 +141,14 @@ TEST(HeaderBar, ControlsFollowTheRecording)
     HeaderLook ended = headerLook({Rec::ended, true, false, true, now, ""}, now);
     EXPECT_EQ(ended.dot, HeaderLook::Dot::gray);
     EXPECT_FALSE(ended.controls);
+
+    // Its connection and its title are no more the person's concern.
+    HeaderLook deleted =
+        headerLook({Rec::ended, false, false, false, now, "Ferry", Delivery::sending, Deletion::deleted}, now);
+    EXPECT_EQ(deleted.dot, HeaderLook::Dot::gray);
+    EXPECT_FALSE(deleted.controls);
+    EXPECT_FALSE(deleted.reconnecting);
+    EXPECT_FALSE(deleted.titleRow);
 }
 
 TEST(HeaderBar, HeldAudioShowsUntilTheSiteTakesIt)

@@ -360,6 +360,33 @@ TEST_F(ViewsScreenshots, EveryTabHeaderStateBannerAndToast)
     EXPECT_TRUE(test::containsColour(shot, toastArea, Color::teal(shown->palette()), 4));
 }
 
+// The app's two roads of "Cancel and delete": the site deletes the session, or keeps it.
+TEST_F(ViewsScreenshots, ADeletedSessionAndOneTheSiteKept)
+{
+    auto store = startedStore(false, std::string("claim-1"), std::string("ana@mail.example"));
+    auto shown = column(store);
+    const QColor speaker = Color::speaker("Mirek");
+    const size_t streams = site.requests("GET", live("/events")).size();
+    store->close();
+    store->setRecording(SessionStore::Rec::ended);
+    store->setDeletion(SessionStore::Deletion::deleting);
+    store->setDeletion(SessionStore::Deletion::deleted);
+    QImage shot = test::screenshot(shown.get(), "session-deleted");
+    const QRect below(0, 40, kColumnSize.width(), kColumnSize.height() - 40);
+    EXPECT_FALSE(test::containsColour(shot, below, speaker, 6)) << "no transcript";
+    EXPECT_FALSE(test::containsColour(shot, below, Color::teal(shown->palette()), 4)) << "no tab, no button";
+    EXPECT_TRUE(test::examine(shot, shown->palette().color(QPalette::Window)).offBackground > 0.002)
+        << "the header and the sentence";
+
+    store->setDeletion(SessionStore::Deletion::none);
+    store->start();
+    ASSERT_TRUE(FakeSite::waitUntil(
+        [&] { return site.requests("GET", live("/events")).size() > streams && store->connected(); }));
+    shot = look(shown.get(), "session-kept", kColumnSize);
+    EXPECT_TRUE(test::containsColour(shot, below, speaker, 6)) << "the transcript again";
+    EXPECT_TRUE(test::containsColour(shot, QRect(0, 0, 24, 40), Color::gray(), 4)) << "ended";
+}
+
 TEST_F(ViewsScreenshots, FooterSituations)
 {
     const struct {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace norvex {
 
@@ -78,12 +79,17 @@ public:
     Prefs currentPrefs();
     void pushPrefs();
     void wire(AppStore& store);
+    // The stores whose windows show the app's state: the session's, a deleted session's and the
+    // idle window's, those that exist.
+    std::vector<std::shared_ptr<AppStore>> shownStores() const;
     // The idle window's store on the first origin, made and wired on first use.
     std::shared_ptr<AppStore> idleStore();
     void setPref(Pref pref, bool value);
     void toggleLogin();
     void toggleAutoRecord();
     void toggleShowWindow();
+    // Stores one of the switches kept in the defaults and shows it at once.
+    void setSwitch(const std::string& key, bool on);
     // Pushes the recording state into the stores, then draws the status item.
     void render();
 
@@ -107,7 +113,9 @@ private:
     void runRestart(const std::string& reason);
     // Ends the session's video: finished for upload, or thrown away.
     void endVideo(bool keep);
-    void finishDiscard(const std::shared_ptr<SessionLink>& link, const std::optional<std::string>& failure);
+    // `store`: the deleted session's, if it had one.
+    void finishDiscard(const std::shared_ptr<SessionLink>& link, const std::shared_ptr<AppStore>& store,
+                       const std::optional<std::string>& failure);
     bool linked() const { return state_.recording.link != nullptr; }
 
     AppDependencies deps_;

@@ -119,6 +119,7 @@ bool App::attach(const std::string& page, bool open, bool video)
     store->setOnOwned(weakly([](App& app) { app.state_.start.claimKey.reset(); }));
     store->start();
     recording.session = store;
+    recording.discarded.reset();
     deps_.seams.desktop->makeSessionWindow(store);
     render();
     if (deps_.defaults->switchOn("showWindow") || windowWasShowing) deps_.seams.desktop->showSessionWindow();

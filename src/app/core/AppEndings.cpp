@@ -48,6 +48,8 @@ void App::reset(bool skipCall)
         start.finishCountdown.reset();
         deps_.seams.desktop->removeNotification(notice::callEnd);
     }
+    // It asks to open the window of a recording that is over, or of an app that is quitting.
+    if (state_.capture.micNoticed) deps_.seams.desktop->removeNotification(notice::micSilent);
     if (skipCall) {
         if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
     }
@@ -150,32 +152,47 @@ void App::discardSession()
     recording.ownerSpeech.reset();
     endVideo(false);
     reset();
-    if (recording.session) {
-        recording.session->close();
-        // The window shows the end as for any recording; closed, the store asks the site nothing more.
-        recording.session->setRecording(Rec::ended);
+    const std::shared_ptr<AppStore> store = recording.session;
+    if (store) {
+        // Closed, the store asks the site nothing more; its window offers nothing for the session.
+        store->close();
+        store->setRecording(Rec::ended);
+        store->setDeletion(Deletion::deleting);
+        recording.discarded = store;
         recording.session.reset();
     }
     recording.note = "Deleting the session…";
     render();
     discardRemote(link->site(), link->token(), claim,
-                  [weak = weak_from_this(), link](const std::optional<std::string>& failure) {
-                      if (auto app = weak.lock()) app->finishDiscard(link, failure);
+                  [weak = weak_from_this(), link, store](const std::optional<std::string>& failure) {
+                      if (auto app = weak.lock()) app->finishDiscard(link, store, failure);
                   });
 }
 
-void App::finishDiscard(const std::shared_ptr<SessionLink>& link, const std::optional<std::string>& failure)
+void App::finishDiscard(const std::shared_ptr<SessionLink>& link, const std::shared_ptr<AppStore>& store,
+                        const std::optional<std::string>& failure)
 {
+    RecordingFields& recording = state_.recording;
+    // A new session's window may have taken its place meanwhile.
+    const bool shown = store && recording.discarded == store;
     if (!failure) {
         link->closeNow();
-        state_.recording.note.reset();
+        if (shown) store->setDeletion(Deletion::deleted);
+        recording.note.reset();
         log("the cancelled session was deleted");
         render();
         return;
     }
-    // Kept on the site: it is ended normally instead, so the site still finishes it.
+    // Kept on the site: it is ended normally instead, so the site still finishes it, and its window
+    // follows it as that of any ended session.
     link->finish();
-    state_.recording.note = "The session could not be deleted: " + *failure;
+    if (shown) {
+        recording.discarded.reset();
+        store->setDeletion(Deletion::none);
+        store->start();
+        recording.session = store;
+    }
+    recording.note = "The session could not be deleted: " + *failure;
     deps_.seams.desktop->notify(sessionKeptNotification(*failure));
     render();
 }

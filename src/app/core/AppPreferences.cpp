@@ -57,8 +57,8 @@ Prefs App::currentPrefs()
 void App::pushPrefs()
 {
     const Prefs prefs = currentPrefs();
-    for (const auto& store : {state_.recording.session, state_.recording.idleStore}) {
-        if (store && store->prefs() != prefs) store->setPrefs(prefs);
+    for (const auto& store : shownStores()) {
+        if (store->prefs() != prefs) store->setPrefs(prefs);
     }
     if (state_.recording.idleStore)
         state_.recording.idleStore->setRecording(recordingState(linked(), state_.recording.paused));
@@ -100,6 +100,15 @@ void App::wire(AppStore& store)
     };
     store.setCallbacks(std::move(callbacks));
     store.setPrefs(currentPrefs());
+}
+
+std::vector<std::shared_ptr<AppStore>> App::shownStores() const
+{
+    std::vector<std::shared_ptr<AppStore>> shown;
+    const RecordingFields& recording = state_.recording;
+    for (const auto& store : {recording.session, recording.discarded, recording.idleStore})
+        if (store) shown.push_back(store);
+    return shown;
 }
 
 std::shared_ptr<AppStore> App::idleStore()
@@ -150,7 +159,7 @@ void App::toggleLogin()
 void App::toggleAutoRecord()
 {
     const bool on = !deps_.defaults->switchOn("autoRecord");
-    deps_.defaults->set("autoRecord", on);
+    setSwitch("autoRecord", on);
     if (!on && state_.start.countdown) deps_.seams.desktop->stopCountdown();
     if (on) deps_.seams.desktop->askNotificationPermission(false);
     log(std::string("record calls automatically: ") + (on ? "on" : "off"));
@@ -158,7 +167,13 @@ void App::toggleAutoRecord()
 
 void App::toggleShowWindow()
 {
-    deps_.defaults->set("showWindow", !deps_.defaults->switchOn("showWindow"));
+    setSwitch("showWindow", !deps_.defaults->switchOn("showWindow"));
+}
+
+void App::setSwitch(const std::string& key, bool on)
+{
+    deps_.defaults->set(key, on);
+    render();
 }
 
 void App::render()

@@ -35,6 +35,8 @@ struct RecordingFields {
     bool videoWanted = false;
     std::optional<std::string> videoApp;
     std::shared_ptr<AppStore> session;
+    // A session being deleted or deleted: its window stays until the next session's replaces it.
+    std::shared_ptr<AppStore> discarded;
     std::shared_ptr<AppStore> idleStore;
     TimerHandle clock;
     TimerHandle watchdog;

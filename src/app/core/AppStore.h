@@ -14,6 +14,7 @@ namespace norvex {
 
 using Rec = SessionStore::Rec;
 using Delivery = SessionStore::Delivery;
+using Deletion = SessionStore::Deletion;
 
 // What the window asks of the app. Each runs on the main thread.
 struct StoreCallbacks {
@@ -36,7 +37,8 @@ public:
     virtual void setCallbacks(StoreCallbacks callbacks) = 0;
     // The site saved the session to the signed-in account.
     virtual void setOnOwned(std::function<void()> onOwned) = 0;
-    // Opens the session's event stream; close() stops everything the store does by itself.
+    // Opens the session's event stream, also again after close(); close() stops everything the
+    // store does by itself.
     virtual void start() = 0;
     virtual void close() = 0;
 
@@ -44,6 +46,7 @@ public:
     virtual void setPrefs(const Prefs& prefs) = 0;
     virtual void setRecording(Rec rec) = 0;
     virtual void setDelivery(Delivery delivery) = 0;
+    virtual void setDeletion(Deletion deletion) = 0;
     virtual bool micMuted() const = 0;
     virtual void setMicMuted(bool muted) = 0;
     virtual void setAccount(const std::optional<std::string>& account) = 0;

@@ -93,6 +93,9 @@ void addRecording(const MenuState& state, std::vector<MenuEntry>& menu)
 
 void addWindows(const MenuState& state, std::vector<MenuEntry>& menu)
 {
+    // The window that opening, hiding and minimizing act on: after a deletion that is still the
+    // deleted session's, with no session store behind it.
+    const MenuWindowState& inUse = state.sessionWindow.exists ? state.sessionWindow : state.idleWindow;
     if (state.hasSession && state.sessionWindow.exists) {
         menu.push_back(action(state.sessionWindow.shows ? "Hide the session window" : "Show the session window",
                               StatusCommand::toggleSessionWindow));
@@ -103,13 +106,12 @@ void addWindows(const MenuState& state, std::vector<MenuEntry>& menu)
             menu.push_back(action("Open the session's documents in the browser", StatusCommand::openDocuments));
         }
     } else {
-        const bool shows = state.idleWindow.exists && state.idleWindow.shows;
+        const bool shows = inUse.exists && inUse.shows;
         menu.push_back(
             action(shows ? "Hide the norvex window" : "Open norvex window", StatusCommand::toggleIdleWindow));
     }
     menu.push_back(separator());
 
-    const MenuWindowState& inUse = state.hasSession ? state.sessionWindow : state.idleWindow;
     if (inUse.exists && inUse.shows && !inUse.isMini) {
         MenuEntry minimize = action("Minimize window", StatusCommand::minimizeWindow);
         minimize.shortcut = "Ctrl+M";

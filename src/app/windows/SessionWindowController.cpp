@@ -21,6 +21,14 @@ namespace {
 std::string tipText(const SessionStore& store, std::chrono::system_clock::time_point now)
 {
     if (!store.hasSession()) return "norvex";
+    switch (store.deletion()) {
+        case SessionStore::Deletion::deleting:
+            return "norvex \u2014 Deleting";
+        case SessionStore::Deletion::deleted:
+            return "norvex \u2014 Deleted";
+        case SessionStore::Deletion::none:
+            break;
+    }
     const auto elapsedMs = [&] {
         const double seconds = std::chrono::duration<double>(now - store.info().started).count();
         return static_cast<std::int64_t>(seconds * 1000);

@@ -25,6 +25,19 @@ ColumnLook columnLook(const ColumnInputs& in)
     return look;
 }
 
+std::optional<std::string> deletionSentence(SessionStore::Deletion deletion)
+{
+    switch (deletion) {
+        case SessionStore::Deletion::deleting:
+            return "This session is being deleted\u2026";
+        case SessionStore::Deletion::deleted:
+            return "This session was deleted. Nothing of it is kept.";
+        case SessionStore::Deletion::none:
+            break;
+    }
+    return std::nullopt;
+}
+
 MicBannerLook micBannerLook(const MicState& mic)
 {
     if (mic.kind == MicState::Kind::retrying) {

@@ -34,6 +34,10 @@ struct ColumnLook {
 
 ColumnLook columnLook(const ColumnInputs& inputs);
 
+// While the session is being deleted and once it is: the sentence that stands under the header in
+// place of everything of the session.
+std::optional<std::string> deletionSentence(SessionStore::Deletion deletion);
+
 // The silent-microphone banner's sentence and whether it offers "Fix".
 struct MicBannerLook {
     std::string text;

@@ -16,6 +16,7 @@ struct HeaderInputs {
     std::chrono::system_clock::time_point started;
     std::string title;
     SessionStore::Delivery delivery = SessionStore::Delivery::sending;
+    SessionStore::Deletion deletion = SessionStore::Deletion::none;
 
     static HeaderInputs of(const SessionStore& store);
     bool operator==(const HeaderInputs&) const = default;

@@ -13,6 +13,7 @@
 #include "views/column/ToastOverlay.h"
 #include "views/footer/FooterView.h"
 #include "views/look/AccentTint.h"
+#include "views/look/Empty.h"
 #include "views/look/ViewStyle.h"
 #include "views/summary/SummaryView.h"
 #include "views/transcript/TranscriptView.h"
@@ -24,8 +25,9 @@ namespace norvex {
 
 namespace {
 
-// Where each row sits in the stack.
-enum Slot { kBanner, kHeader, kMeeting };
+// Where each row sits: the banner and the header in the column, the meeting first of the session's.
+enum Slot { kBanner, kHeader };
+constexpr int kMeeting = 0;
 
 }  // namespace
 
@@ -39,30 +41,38 @@ MainColumn::MainColumn(std::shared_ptr<SessionStore> store, ViewContext context,
 
     micBanner_ = new MicSilentBanner(store_, this);
     header_ = new HeaderBar(store_, context_, this);
+    session_ = new QWidget(this);
+    rows_ = new QVBoxLayout(session_);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
     auto weakStore = std::weak_ptr<SessionStore>(store_);
     sameCall_ = new SameCallBanner(&store_->voice(), [weakStore] {
         if (auto store = weakStore.lock()) store->onStop();
     });
-    sameCall_->setParent(this);
+    sameCall_->setParent(session_);
     modeRow_ = new TavikModeRow("", false, false, [weakStore](const std::string& mode) {
         if (auto store = weakStore.lock()) store->setTavikMode(mode);
     });
-    modeRow_->setParent(this);
-    strip_ = new AssistantStrip(store_, context_, this);
-    tabBar_ = new TabBar(store_, context_, this);
-    footer_ = new FooterView(store_, context_, this);
+    modeRow_->setParent(session_);
+    strip_ = new AssistantStrip(store_, context_, session_);
+    tabBar_ = new TabBar(store_, context_, session_);
+    footer_ = new FooterView(store_, context_, session_);
+    deletion_ = new Empty("xmark.circle.fill", "", this);
 
     stack_->insertWidget(kBanner, micBanner_);
     stack_->insertWidget(kHeader, header_);
+    stack_->addWidget(session_, 1);
+    stack_->addWidget(deletion_);
+    stack_->addStretch(0);  // takes what the session leaves while it is away
     // The meeting row goes in at kMeeting while there is a meeting.
-    stack_->addWidget(sameCall_);
-    stack_->addWidget(modeRow_);
-    stack_->addWidget(strip_);
-    stack_->addWidget(tabBar_);
-    stack_->addWidget(ViewStyle::divider(this));
-    stack_->addStretch(1);  // the page's place, until the first page comes
-    stack_->addWidget(ViewStyle::divider(this));
-    stack_->addWidget(footer_);
+    rows_->addWidget(sameCall_);
+    rows_->addWidget(modeRow_);
+    rows_->addWidget(strip_);
+    rows_->addWidget(tabBar_);
+    rows_->addWidget(ViewStyle::divider(session_));
+    rows_->addStretch(1);  // the page's place, until the first page comes
+    rows_->addWidget(ViewStyle::divider(session_));
+    rows_->addWidget(footer_);
 
     toast_ = new ToastOverlay(store_, 40, this);
     // Under the header, also while the microphone banner above it shows.
@@ -78,6 +88,10 @@ MainColumn::~MainColumn() = default;
 void MainColumn::render()
 {
     const ColumnLook look = columnLook(ColumnInputs::of(*store_));
+    const std::optional<std::string> deletion = deletionSentence(store_->deletion());
+    session_->setVisible(!deletion);
+    deletion_->setVisible(deletion.has_value());
+    if (deletion) deletion_->setText(*deletion);
     micBanner_->setVisible(look.micBanner);
     showMeeting();
     sameCall_->setVisible(look.sameCallBanner);
@@ -99,36 +113,36 @@ void MainColumn::showMeeting()
     delete meetingRow_;
     meetingRow_ = nullptr;
     if (shownMeeting_) {
-        meetingRow_ = new MeetingRow(*shownMeeting_, this);
-        stack_->insertWidget(kMeeting, meetingRow_);
+        meetingRow_ = new MeetingRow(*shownMeeting_, session_);
+        rows_->insertWidget(kMeeting, meetingRow_);
     }
 }
 
 void MainColumn::showPage()
 {
     pageTab_ = store_->tab();
-    const int index = page_ ? stack_->indexOf(page_) : stack_->count() - 3;
+    const int index = page_ ? rows_->indexOf(page_) : rows_->count() - 3;
     if (page_) {
         page_->hide();
         page_->deleteLater();
     } else {
-        delete stack_->takeAt(index);  // the stretch that held the place
+        delete rows_->takeAt(index);  // the stretch that held the place
     }
     switch (*pageTab_) {
         case SessionStore::Tab::transcript:
-            page_ = new TranscriptView(store_, context_, heights_, this);
+            page_ = new TranscriptView(store_, context_, heights_, session_);
             break;
         case SessionStore::Tab::agents:
-            page_ = new AgentsView(store_, context_, this);
+            page_ = new AgentsView(store_, context_, session_);
             break;
         case SessionStore::Tab::summary:
-            page_ = new SummaryView(store_, this);
+            page_ = new SummaryView(store_, session_);
             break;
         case SessionStore::Tab::tavik:
-            page_ = new TavikChatView(store_, context_, this);
+            page_ = new TavikChatView(store_, context_, session_);
             break;
     }
-    stack_->insertWidget(index, page_, 1);
+    rows_->insertWidget(index, page_, 1);
     if (toast_) toast_->raise();
 }
 

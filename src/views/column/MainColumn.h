@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace norvex {
 
 class AssistantStrip;
+class Empty;
 class FooterView;
 class HeaderBar;
 class MeetingRow;
@@ -25,7 +26,8 @@ class ToastOverlay;
 class TurnHeights;
 
 // The session window's content while a live session shows: banners, header, meeting, the
-// assistant's rows, the tabs with the chosen page, the footer, and the toast over it all.
+// assistant's rows, the tabs with the chosen page, the footer, and the toast over it all. A session
+// being deleted keeps only the header, over a sentence that says so.
 class MainColumn : public QWidget {
 public:
     MainColumn(std::shared_ptr<SessionStore> store, ViewContext context, QWidget* parent = nullptr);
@@ -43,6 +45,10 @@ public:
     QWidget* page() const { return page_; }
     FooterView* footer() const { return footer_; }
     ToastOverlay* toast() const { return toast_; }
+    // Everything of the session below the header, from the meeting row to the footer.
+    QWidget* session() const { return session_; }
+    // What stands in its place while the session is being deleted and once it is.
+    Empty* deletion() const { return deletion_; }
 
 private:
     void render();
@@ -60,6 +66,9 @@ private:
     QVBoxLayout* stack_;
     MicSilentBanner* micBanner_;
     HeaderBar* header_;
+    QWidget* session_;
+    QVBoxLayout* rows_;  // the session's rows
+    Empty* deletion_;
     MeetingRow* meetingRow_ = nullptr;
     SameCallBanner* sameCall_;
     TavikModeRow* modeRow_;

@@ -163,8 +163,11 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
         EXPECT_FALSE(state().recording.link);
         EXPECT_FALSE(state().recording.session);
         const std::string store = "store" + std::to_string(stores->made.size());
+        const std::shared_ptr<FakeAppStore> shown = stores->made.back();
+        EXPECT_EQ(state().recording.discarded, shown) << "its window stays";
         EXPECT_TRUE(seams->before("video.discard", store + ".close"));
-        EXPECT_TRUE(seams->before(store + ".close", store + ".rec:ended")) << "the window shows the end";
+        EXPECT_TRUE(seams->before(store + ".close", store + ".rec:ended"));
+        EXPECT_TRUE(seams->before(store + ".close", store + ".deletion:deleting")) << "the window offers nothing";
         EXPECT_FALSE(seams->has("video.finish"));
         time->runUntilIdle();
         const auto request = http->requests().back();
@@ -177,7 +180,18 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
             EXPECT_FALSE(endStreamIsLast(record)) << "a deleted session gets no end of stream";
             EXPECT_FALSE(state().recording.note);
             EXPECT_NE(tail.added().find("the cancelled session was deleted\n"), std::string::npos);
+            EXPECT_EQ(shown->deletion, Deletion::deleted);
+            EXPECT_FALSE(state().recording.session);
+            EXPECT_EQ(state().recording.discarded, shown);
+            EXPECT_EQ(seams->count(store + ".start"), 1u) << "a deleted session is not followed again";
         } else {
+            // Shown and followed as any session that ended.
+            EXPECT_EQ(shown->deletion, Deletion::none);
+            EXPECT_EQ(shown->rec, Rec::ended);
+            EXPECT_EQ(state().recording.session, shown);
+            EXPECT_FALSE(state().recording.discarded);
+            EXPECT_TRUE(seams->has(store + ".deletion:none"));
+            EXPECT_EQ(seams->count(store + ".start"), 2u) << "followed again";
             EXPECT_TRUE(endStreamIsLast(record)) << "a kept session is ended normally";
             EXPECT_EQ(state().recording.note, "The session could not be deleted: " + *c.kept);
             EXPECT_TRUE(seams->has("desktop.notify:norvex kept the session|It could not be deleted (" + *c.kept +
@@ -185,6 +199,39 @@ TEST_F(AppEndings, DiscardingDeletesTheSessionOrKeepsItByTheSitesAnswer)
             EXPECT_NE(tail.added().find("discard failed: " + *c.kept + "\n"), std::string::npos);
         }
     }
+}
+
+TEST_F(AppEndings, ADeletedSessionsWindowFollowsTheAppUntilTheNextSessionsTakesItsPlace)
+{
+    const std::string discard = ORIGINS[0] + "/api/live/" + kToken + "/discard";
+    http->replyFromNow("POST", discard, HttpResponse{200, "{}"});
+    state().account.account = "ada@example.com";
+    recordReadyAfter(100ms);
+    app->discardSession();
+    time->runUntilIdle();
+    FakeAppStore& deleted = stores->latest();
+    ASSERT_EQ(state().recording.discarded, stores->made.back());
+    ASSERT_EQ(deleted.deletion, Deletion::deleted);
+
+    // Its Setup page shows what changes elsewhere, as every page does.
+    app->setPref(Pref::autoRecord, false);
+    EXPECT_FALSE(deleted.currentPrefs.autoRecord);
+    state().account.account.reset();
+    app->pushPrefs();
+    EXPECT_FALSE(deleted.currentPrefs.account) << "signed out";
+
+    // A deletion still under way when the next session came: its answer leaves that one alone.
+    http->holdReplies(true);
+    ASSERT_TRUE(attach(sessionPage()));
+    EXPECT_FALSE(state().recording.discarded) << "the next session's window took its place";
+    app->discardSession();
+    ASSERT_TRUE(attach(sessionPage()));
+    const std::shared_ptr<AppStore> next = state().recording.session;
+    ASSERT_TRUE(http->answer("POST", discard, HttpResponse{500, "boom"}));
+    time->runUntilIdle();
+    EXPECT_EQ(state().recording.session, next);
+    EXPECT_FALSE(state().recording.discarded);
+    EXPECT_EQ(stores->made[stores->made.size() - 2]->deletion, Deletion::deleting) << "its window is gone";
 }
 
 TEST_F(AppEndings, ADeletedSessionGetsNoOwnerSpeechNotEvenTheClosingEdge)

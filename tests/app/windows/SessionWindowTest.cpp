@@ -105,6 +105,12 @@ TEST_F(RealWindows, TheBubblesTooltipFollowsTheRecording)
     store->setRecording(SessionStore::Rec::ended);
     advance(1000);
     EXPECT_EQ(windows.mini()->toolTip().toStdString(), "norvex \u2014 Ended");
+    store->setDeletion(SessionStore::Deletion::deleted);
+    advance(1000);
+    EXPECT_EQ(windows.mini()->toolTip().toStdString(), "norvex \u2014 Deleted");
+    store->setDeletion(SessionStore::Deletion::none);
+    advance(1000);
+    EXPECT_EQ(windows.mini()->toolTip().toStdString(), "norvex \u2014 Ended");
     // Restored, the tooltip stops being refreshed.
     windows.setMinimized(false);
     store->setRecording(SessionStore::Rec::recording);

@@ -1,4 +1,5 @@
-// The bubble's face, the root view's choice of page and the session panel's own keys, offscreen.
+// The bubble's face, the root view's choice of page and the keys the windows take, offscreen.
+#include "app/windows/WindowKeys.h"
 #include "app/windows/content/MiniView.h"
 #include "app/windows/content/SessionRootView.h"
 #include "app/windows/demo/DemoContent.h"
@@ -15,9 +16,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 #include <cmath>
+#include <optional>
 
 namespace norvex {
 namespace {
@@ -249,6 +252,43 @@ TEST_F(WindowContent, ThePanelTakesCtrlMAlone)
         EXPECT_EQ(minimized, c.taken ? 1 : 0) << int(c.modifiers) << " native " << c.native;
         EXPECT_EQ(SessionPanel::isMinimizeKey(c.key, c.modifiers, c.native), c.taken);
     }
+}
+
+TEST_F(WindowContent, CtrlQQuitsFromAnyWindowOnceWhileOtherChordsStayWithTheWindows)
+{
+    constexpr quint32 kCapsLock = 1u << 1;
+    int quits = 0;
+    std::optional<QuitKey> quitKey(std::in_place, [&] { ++quits; });
+    auto* field = new QLineEdit;
+    SessionPanel session(nullptr, field);
+    DisplayPanel display(nullptr, new QWidget);
+    QWidget* const windows[] = {&session, field, &display};
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        quint32 native;
+        bool repeat;
+        int quits;
+    } chords[] = {
+        {"Ctrl+Q", Qt::ControlModifier, 0, false, 1},
+        {"a held key's repeat", Qt::ControlModifier, 0, true, 0},
+        {"Ctrl+Shift+Q", Qt::ControlModifier | Qt::ShiftModifier, 0, false, 0},
+        {"Ctrl+Q with Caps Lock", Qt::ControlModifier, kCapsLock, false, 0},
+        {"Q", Qt::NoModifier, 0, false, 0},
+    };
+    for (QWidget* window : windows) {
+        for (const auto& chord : chords) {
+            SCOPED_TRACE(std::string(chord.name) + " in " + window->metaObject()->className());
+            quits = 0;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, chord.modifiers, 0, 0, chord.native, QString(), chord.repeat);
+            QCoreApplication::sendEvent(window, &press);
+            EXPECT_EQ(quits, chord.quits);
+        }
+    }
+    quitKey.reset();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&session, &press);
+    EXPECT_EQ(quits, 0) << "gone with its owner";
 }
 
 // A panel that counts the moves it hands to the window manager.

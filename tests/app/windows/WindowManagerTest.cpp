@@ -1,4 +1,5 @@
-// The demo's windows under a real window manager (openbox) on an X server of the test's own.
+// The program's windows under a real window manager (openbox) on an X server of the test's own: the
+// demo's, and the recorder's own.
 #include "X11Probe.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestEnvironment.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
 
@@ -56,10 +58,7 @@ struct UnderWindowManager : ::testing::Test {
         }
         return std::nullopt;
     }
-    static QString defaultsPath()
-    {
-        return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json");
-    }
+    static QString defaultsPath() { return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json"); }
     nlohmann::json defaults() const
     {
         QFile file(defaultsPath());
@@ -103,6 +102,63 @@ TEST_F(UnderWindowManager, EveryWindowIsListedAsNorvexWithTheAppsIcon)
         EXPECT_EQ(x11->title(window), "norvex") << window;
         EXPECT_GT(x11->iconCount(window), 0) << window;
     }
+}
+
+// The recorder itself, with a runtime folder of its own (so it is the one instance) and a site that
+// is not there.
+struct RecorderUnderWindowManager : ::testing::Test {
+    std::unique_ptr<PrivateDisplay> display;
+    std::unique_ptr<X11Probe> x11;
+    QTemporaryDir runtime;
+    QProcess recorder;
+
+    void SetUp() override
+    {
+        display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{1280, 800, true});
+        if (!display->ok()) {
+            reportMissingService("no X server with a window manager: " + display->error());
+            return;
+        }
+        ASSERT_TRUE(runtime.isValid());
+        x11 = std::make_unique<X11Probe>(display->name());
+        // Calls that other tests play on the sound server are not this recorder's to record.
+        writeTextFile(testHome() + "/config/norvex-audio/defaults.json", R"({"autoRecord":false})");
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DISPLAY", QString::fromStdString(display->name()));
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("NORVEX_ORIGINS", "https://127.0.0.1:9");
+        recorder.setProcessEnvironment(environment);
+        recorder.setProcessChannelMode(QProcess::ForwardedChannels);
+        recorder.start(QStringLiteral(NORVEX_PROGRAM), QStringList());
+    }
+    void TearDown() override
+    {
+        if (recorder.state() != QProcess::NotRunning) {
+            recorder.kill();
+            recorder.waitForFinished();
+        }
+    }
+
+    // The window it opens at launch, once it shows.
+    std::optional<std::uint32_t> window()
+    {
+        for (const std::uint32_t client : x11->clients())
+            if (x11->title(client) == "norvex" && x11->viewable(client)) return client;
+        return std::nullopt;
+    }
+};
+
+TEST_F(RecorderUnderWindowManager, CtrlQInItsWindowQuitsIt)
+{
+    if (!x11) return;
+    std::optional<std::uint32_t> shown;
+    ASSERT_TRUE(runEventsUntil([&] { return (shown = window()).has_value(); }));
+    ASSERT_EQ(recorder.state(), QProcess::Running);
+    ASSERT_TRUE(x11->pressWithControl(*shown, 'q'));
+    ASSERT_TRUE(runEventsUntil([&] { return recorder.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(recorder.exitCode(), 0);
 }
 
 }  // namespace

@@ -236,4 +236,39 @@ bool X11Probe::settle(int limitMs)
     return settled;
 }
 
+bool X11Probe::pressWithControl(std::uint32_t window, char letter)
+{
+    xcb_connection_t* connection = x11_->get();
+    if (!connection) return false;
+    // The letter's keysym is its ASCII code; the key is the one that gives it unshifted.
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    XcbReply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, std::uint8_t(count)), nullptr));
+    if (!mapping || mapping->keysyms_per_keycode == 0) return false;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    std::optional<xcb_keycode_t> key;
+    for (int i = 0; i < count && !key; ++i) {
+        if (keysyms[i * mapping->keysyms_per_keycode] == xcb_keysym_t(letter))
+            key = xcb_keycode_t(setup->min_keycode + i);
+    }
+    if (!key) return false;
+    for (const std::uint8_t type : {std::uint8_t(XCB_KEY_PRESS), std::uint8_t(XCB_KEY_RELEASE)}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = *key;
+        event.time = XCB_CURRENT_TIME;
+        event.root = x11_->root();
+        event.event = window;
+        event.child = XCB_NONE;
+        event.same_screen = 1;
+        event.state = XCB_MOD_MASK_CONTROL;
+        xcb_send_event(connection, 0, window,
+                       type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(connection);
+    return true;
+}
+
 }  // namespace norvex::test

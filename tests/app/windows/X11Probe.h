@@ -57,6 +57,9 @@ public:
     // Returns once the window manager has handled what was asked of it before (it answers a request
     // of its own after them), or false after `limitMs`.
     bool settle(int limitMs = 20000);
+    // Sends `window` the press and release of the key that types `letter` (a lower-case ASCII
+    // letter) with Ctrl held, as a program that types for the person does.
+    bool pressWithControl(std::uint32_t window, char letter);
 
 private:
     std::unique_ptr<XcbConnection> x11_;

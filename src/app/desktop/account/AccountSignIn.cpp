@@ -26,10 +26,9 @@ void setAccount(App& app, const std::optional<std::string>& account)
 {
     AppState& state = app.state();
     state.account.account = account;
-    const auto& session = state.recording.session;
-    if (session) session->setAccount(account);
-    if (state.recording.idleStore) state.recording.idleStore->setAccount(account);
+    for (const auto& store : app.shownStores()) store->setAccount(account);
     app.pushPrefs();
+    const auto& session = state.recording.session;
     if (account && session) session->saveToAccount();
 }
 

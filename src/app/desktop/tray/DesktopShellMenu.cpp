@@ -66,7 +66,6 @@ void DesktopShell::choose(const MenuEntry& entry)
 {
     const auto app = currentApp();
     if (!app) return;
-    const bool hasSession = app->state().recording.session != nullptr;
     switch (commandOf(entry)) {
         case StatusCommand::none:
             return;
@@ -89,7 +88,7 @@ void DesktopShell::choose(const MenuEntry& entry)
         case StatusCommand::toggleIdleWindow:
             return windows_.toggleIdleWindow(*app);
         case StatusCommand::minimizeWindow:
-            return windows_.minimizeWindow(hasSession);
+            return windows_.minimizeWindow();
         case StatusCommand::openSession:
             return openSession();
         case StatusCommand::openWhiteboard:

@@ -47,7 +47,7 @@ void ScreenPermissions::toggleKeyScreens(App& app)
 {
     Defaults& defaults = *app.dependencies().defaults;
     const bool on = !defaults.switchOn("keyScreens");
-    defaults.set("keyScreens", on);
+    app.setSwitch("keyScreens", on);
     log(std::string("capture key screens: ") + (on ? "on" : "off"));
     if (on) {
         app.startScreens();

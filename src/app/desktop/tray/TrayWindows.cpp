@@ -53,16 +53,15 @@ void TrayWindows::toggleSessionWindow()
 
 void TrayWindows::toggleIdleWindow(App& app)
 {
-    if (idle_ && idle_->isShown())
-        idle_->hide();
+    if (ShellWindow* window = inUse(); window && window->isShown())
+        window->hide();
     else
         openWindow(app);
 }
 
-void TrayWindows::minimizeWindow(bool sessionExists)
+void TrayWindows::minimizeWindow()
 {
-    ShellWindow* window = sessionExists ? session_.get() : idle_.get();
-    if (window) window->minimize();
+    if (ShellWindow* window = inUse()) window->minimize();
 }
 
 MenuWindowState TrayWindows::stateOf(const ShellWindow* window)

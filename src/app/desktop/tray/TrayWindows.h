@@ -28,9 +28,9 @@ public:
     void makeSessionWindow(const std::shared_ptr<AppStore>& store);
     void showSessionWindow();
     void toggleSessionWindow();
+    // Hides the window in use when it shows, else opens the window.
     void toggleIdleWindow(App& app);
-    // The window in use: the session's while a session store exists, else the idle one.
-    void minimizeWindow(bool sessionExists);
+    void minimizeWindow();
 
     MenuWindowState sessionWindow() const { return stateOf(session_.get()); }
     MenuWindowState idleWindow() const { return stateOf(idle_.get()); }
@@ -38,6 +38,8 @@ public:
 private:
     static MenuWindowState stateOf(const ShellWindow* window);
     std::unique_ptr<ShellWindow> makeWindow(const std::shared_ptr<AppStore>& store);
+    // The window that openWindow() shows: the last session's once one was made, else the idle one.
+    ShellWindow* inUse() const { return session_ ? session_.get() : idle_.get(); }
 
     std::shared_ptr<DesktopSessions> sessions_;
     std::function<void()> changed_;

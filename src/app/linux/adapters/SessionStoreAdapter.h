@@ -24,6 +24,7 @@ public:
     void setPrefs(const Prefs& prefs) override { store_->setPrefs(prefs); }
     void setRecording(Rec rec) override { store_->setRecording(rec); }
     void setDelivery(Delivery delivery) override { store_->setDelivery(delivery); }
+    void setDeletion(Deletion deletion) override { store_->setDeletion(deletion); }
     bool micMuted() const override { return store_->micMuted(); }
     void setMicMuted(bool muted) override { store_->setMicMuted(muted); }
     void setAccount(const std::optional<std::string>& account) override { store_->setAccount(account); }

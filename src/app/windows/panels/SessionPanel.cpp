@@ -1,17 +1,11 @@
 #include "app/windows/panels/SessionPanel.h"
 
+#include "app/windows/WindowKeys.h"
 #include "app/windows/geometry/PanelGeometry.h"
 
 #include <QKeyEvent>
 
 namespace norvex {
-
-namespace {
-
-// X11's modifier bit of Caps Lock in a key event's state.
-constexpr quint32 kLockMask = 1u << 1;
-
-}  // namespace
 
 SessionPanel::SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
     : FloatingPanel(
@@ -25,8 +19,7 @@ SessionPanel::SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* 
 
 bool SessionPanel::isMinimizeKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeModifiers)
 {
-    return key == Qt::Key_M && (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier &&
-           !(nativeModifiers & kLockMask);
+    return isControlChord(key, Qt::Key_M, modifiers, nativeModifiers);
 }
 
 void SessionPanel::keyPressEvent(QKeyEvent* event)

@@ -12,8 +12,7 @@ class SessionPanel : public FloatingPanel {
 public:
     SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
 
-    // Ctrl alone with M; Shift, Alt, Meta or Caps Lock (X11's lock bit in `nativeModifiers`) with it
-    // leave the key to the window.
+    // Ctrl alone with M, by the rule of isControlChord().
     static bool isMinimizeKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeModifiers);
 
     std::function<void()> onMinimize = [] {};

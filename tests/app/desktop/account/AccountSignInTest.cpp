@@ -130,6 +130,20 @@ TEST_F(AccountSignInTest, EachAnswerOfTheCheck)
     }
 }
 
+TEST_F(AccountSignInTest, ADeletedSessionsWindowShowsTheAccountAndIsNeverSavedToIt)
+{
+    secrets->seed("deviceKey", kKey);
+    const auto deleted = std::make_shared<FakeAppStore>(seams, "deleted");
+    state().recording.session.reset();
+    state().recording.discarded = deleted;
+    http->replyFromNow("GET", checkAddress(), HttpResponse{200, R"({"email":"bo@mail.example"})"});
+    account->checkAccount();
+    settle();
+    EXPECT_EQ(deleted->account, "bo@mail.example");
+    EXPECT_EQ(deleted->currentPrefs.account, "bo@mail.example");
+    EXPECT_FALSE(seams->has("deleted.saveToAccount"));
+}
+
 TEST_F(AccountSignInTest, WithoutAKeyNothingIsSentAndTheAppIsSignedOut)
 {
     signedInAs("ann@mail.example");

@@ -87,3 +87,27 @@ TEST_F(Microphone, SilenceWhilePausedDecidesWithoutRestartingCapture)
     EXPECT_EQ(mics.size(), micsBefore);
     EXPECT_FALSE(state().capture.mic);
 }
+
+TEST_F(Microphone, TheNoticeGoesWithTheRecordingHoweverItEnds)
+{
+    http->reply("POST", ORIGINS[0] + "/api/live/" + kToken + "/discard", 200, "{}");
+    const struct {
+        const char* name;
+        std::function<void(App&)> end;
+    } endings[] = {
+        {"stopped", [](App& app) { app.stop(); }},
+        {"ended by the page", [](App& app) { app.ended("Stopped from the page"); }},
+        {"cancelled and deleted", [](App& app) { app.discardSession(); }},
+        {"quit", [](App& app) { app.quit(); }},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        startManually();
+        calls->setMicSilent(true);
+        calls->setMicSilent(true);
+        ASSERT_TRUE(showing(notice::micSilent));
+        ending.end(*app);
+        time->runUntilIdle();
+        EXPECT_FALSE(showing(notice::micSilent));
+    }
+}

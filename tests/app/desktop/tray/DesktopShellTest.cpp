@@ -282,3 +282,75 @@ TEST_F(DesktopShellMenu, TheTraysOwnMenuFollowsTheWindowsBeforeItOpens)
     shell->hideWindows();
     EXPECT_TRUE(has(item->offered.back(), "Open norvex window"));
 }
+
+TEST_F(DesktopShellMenu, ASwitchFlippedInTheMenuShowsAtOnceInEveryWindow)
+{
+    shell->openWindow();
+    attachSession();
+    const FakeAppStore& idle = *stores->idle;
+    const FakeAppStore& session = stores->latest();
+    const struct {
+        const char* title;
+        Pref pref;
+    } switches[] = {
+        {"Open at login", Pref::login},
+        {"Record calls automatically (30 s to cancel)", Pref::autoRecord},
+        {"Show the session window when recording starts", Pref::showWindow},
+        {"Capture key screens", Pref::keyScreens},
+    };
+    for (const auto& flipped : switches) {
+        SCOPED_TRACE(flipped.title);
+        const bool before = idle.currentPrefs.get(flipped.pref);
+        openMenu();
+        ASSERT_TRUE(item->choose(flipped.title));
+        EXPECT_NE(idle.currentPrefs.get(flipped.pref), before);
+        EXPECT_NE(session.currentPrefs.get(flipped.pref), before);
+    }
+}
+
+TEST_F(DesktopShellMenu, AfterADeletionTheWindowEntriesActOnTheWindowOnScreen)
+{
+    const std::string discard = ORIGINS[0] + "/api/live/" + kToken + "/discard";
+    const struct {
+        const char* road;
+        HttpResult answer;
+        std::vector<std::string> entries;
+        std::vector<std::string> absent;
+    } roads[] = {
+        {"deleted",
+         HttpResponse{200, "{}"},
+         {"Hide the norvex window", "Minimize window"},
+         {"Open the session in the browser", "Hide the session window"}},
+        {"kept", HttpResponse{500, "boom"}, {"Hide the session window", "Open the session in the browser"}, {}},
+    };
+    // A recording, its window shown, cancelled and deleted; the site answers `answer`.
+    const auto cancelAndDelete = [&](const HttpResult& answer) {
+        http->replyFromNow("POST", discard, answer);
+        attachSession();
+        const auto look = sessions->windows.at(state().recording.session.get());
+        EXPECT_TRUE(look->shown);
+        app->discardSession();
+        time->runUntilIdle();
+        return look;
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        cancelAndDelete(road.answer);
+        const std::vector<MenuEntry> menu = openMenu();
+        for (const std::string& title : road.entries) EXPECT_TRUE(has(menu, title)) << title;
+        for (const std::string& title : road.absent) EXPECT_FALSE(has(menu, title)) << title;
+    }
+
+    // The deleted session's window is the one the entry hides and opens.
+    const auto look = cancelAndDelete(HttpResponse{200, "{}"});
+    openMenu();
+    ASSERT_TRUE(item->choose("Hide the norvex window"));
+    EXPECT_FALSE(look->shown);
+    openMenu();
+    ASSERT_TRUE(item->choose("Open norvex window"));
+    EXPECT_TRUE(look->shown);
+    EXPECT_FALSE(stores->idle) << "no second window";
+    openMenu();
+    ASSERT_TRUE(item->choose("Minimize window"));
+    EXPECT_TRUE(look->mini);
+}
