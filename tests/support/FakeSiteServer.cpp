@@ -337,7 +337,7 @@ void FakeSiteServer::acceptWebSocket()
         {
             std::lock_guard<std::mutex> guard(site_.mutex_);
             record = site_.sockets_.size();
-            site_.sockets_.push_back(FakeSite::Socket{target, {}, true, 0});
+            site_.sockets_.push_back(FakeSite::Socket{target, {}, true, 0, 0, 0, std::nullopt});
             if (auto found = site_.greetings_.find(path); found != site_.greetings_.end()) greeting = found->second;
             if (auto found = site_.greetingDelays_.find(path); found != site_.greetingDelays_.end())
                 greetingDelay = found->second;

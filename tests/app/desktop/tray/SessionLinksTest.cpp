@@ -43,7 +43,9 @@ TEST_F(SessionLinksTest, LinksThatAreNotAcceptableNeverAsk)
         EXPECT_EQ(state().recording.note.has_value(), c.refused);
         EXPECT_EQ(tail.added().find("refused attach: ") != std::string::npos, c.refused) << tail.added();
         EXPECT_EQ(state().start.claimKey.has_value(), !c.refused) << "a refused link forgets the claim key";
-        if (c.refused) EXPECT_EQ(item->shown.back().symbol, StatusSymbol::exclamationCircle) << "the note shows";
+        if (c.refused) {
+            EXPECT_EQ(item->shown.back().symbol, StatusSymbol::exclamationCircle) << "the note shows";
+        }
     }
 }
 
