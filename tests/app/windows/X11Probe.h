@@ -43,6 +43,8 @@ public:
     std::vector<std::uint32_t> clients();
     // Asks the window manager to iconify `window`, as a title bar's minimize button does.
     void requestIconify(std::uint32_t window);
+    // Asks the window manager to close `window`, as a title bar's close button does.
+    void requestClose(std::uint32_t window);
 
 private:
     std::unique_ptr<XcbConnection> x11_;
