@@ -87,13 +87,25 @@ bool runUntil(const std::function<bool()>& condition)
     return condition();
 }
 
-// The program started and trusted, with the origin it printed; empty when it did not start.
-QString startTrustedSite(QProcess& site)
-{
-    const Printed printed = startSite(site, {"--no-start-delay"});
-    if (printed.origin.isEmpty() || norvex::trustCertificatesFromFile(printed.caFile.toStdString()) == 0) return {};
-    return printed.origin;
-}
+// The program running and trusted for the case, at the origin it printed.
+struct RunningFakeSite : ::testing::Test {
+    QProcess site;
+    QString origin;
+    QNetworkAccessManager net;
+
+    void SetUp() override
+    {
+        const Printed printed = startSite(site, {"--no-start-delay"});
+        ASSERT_FALSE(printed.origin.isEmpty());
+        ASSERT_GT(norvex::trustCertificatesFromFile(printed.caFile.toStdString()), 0);
+        origin = printed.origin;
+    }
+    void TearDown() override
+    {
+        site.terminate();
+        EXPECT_TRUE(site.waitForFinished(60000));
+    }
+};
 
 const QString kToken = "abcdefghijklmnopqrst";
 
@@ -194,12 +206,8 @@ TEST(FakeSiteProgram, AnswersARecorderTriedByHand)
 
 // The meeting ends as a meeting does: its last line is said to its end, and once the recording
 // sends the end of its audio the session finishes with its notes and the site ends the stream.
-TEST(FakeSiteProgram, TheMeetingFinishesWithItsNotesAfterTheRecordingStops)
+TEST_F(RunningFakeSite, TheMeetingFinishesWithItsNotesAfterTheRecordingStops)
 {
-    QProcess site;
-    const QString origin = startTrustedSite(site);
-    ASSERT_FALSE(origin.isEmpty());
-    QNetworkAccessManager net;
     QNetworkReply* events = send(net, "GET", origin + "/api/live/" + kToken + "/events");
     norvex::SSEParser parser;
     norvex::SessionModel model;
@@ -225,20 +233,13 @@ TEST(FakeSiteProgram, TheMeetingFinishesWithItsNotesAfterTheRecordingStops)
     std::set<std::string> sections;
     for (const auto& section : notes.sections) sections.insert(section.id);
     EXPECT_EQ(sections, (std::set<std::string>{"summary", "next_steps", "decisions"}));
-
-    site.terminate();
-    EXPECT_TRUE(site.waitForFinished(60000));
 }
 
 // What the session's window fetches beside the event stream tells of the same meeting: the
 // assistant answers from it, its turns are translated, its display's versions are dated in order,
 // and the agent and the people it names are the session's.
-TEST(FakeSiteProgram, TheSessionsPagesTellOfItsMeeting)
+TEST_F(RunningFakeSite, TheSessionsPagesTellOfItsMeeting)
 {
-    QProcess site;
-    const QString origin = startTrustedSite(site);
-    ASSERT_FALSE(origin.isEmpty());
-    QNetworkAccessManager net;
     QElapsedTimer clock;
     clock.start();
     const QString runs = origin + "/api/runs/" + kToken;
@@ -294,7 +295,4 @@ TEST(FakeSiteProgram, TheSessionsPagesTellOfItsMeeting)
     const auto calendar = json("GET", runs + "/meeting");
     for (const auto& person : calendar["meeting"]["attendees"]) people.insert(person.value("name", ""));
     for (const auto& turn : meeting.turns()) EXPECT_TRUE(people.contains(turn.speaker)) << turn.speaker;
-
-    site.terminate();
-    EXPECT_TRUE(site.waitForFinished(60000));
 }

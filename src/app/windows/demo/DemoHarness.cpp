@@ -60,19 +60,15 @@ struct DemoServices {
                 [] { return false; }};
     }
 
-    static std::shared_ptr<FloatingWindowHints> hints()
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-        return std::make_shared<XcbFloatingWindowHints>();
-    }
-
     WindowServices windows() const
     {
         WindowServices services;
         services.views = views();
         services.defaults = defaults;
         services.pages = RootPageMakers::appPages();
-        services.hints = hints();
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            services.hints = std::make_shared<XcbFloatingWindowHints>();
+        }
         return services;
     }
 };
@@ -89,7 +85,7 @@ int runDisplayDemo(DemoServices& services, const std::string& id, const std::opt
     const auto model = DisplayModel::demo(DemoContent::displayDocument(), DemoContent::kDisplayAgent, id, 3);
     model->follow(DemoContent::displayMeta(id));
     auto* view = new DisplayView(model, services.views());
-    DisplayPanel panel(shot ? nullptr : DemoServices::hints(), view);
+    DisplayPanel panel(shot ? nullptr : services.windows().hints, view);
     panel.setWindowTitle(QString::fromUtf8(DemoContent::kDisplayAgent));
     panel.displayId = id;
     panel.resize(kDisplaySize);
