@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds and starts the program with the arguments given. With NORVEX_ORIGINS unset, the program
-# runs against the fake site (norvex-fake-site), started beside it and stopped when it ends.
+# runs against the fake site (norvex-fake-site), started beside it and stopped when it ends. Only
+# what runs is built; scripts/test.sh builds the rest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${NORVEX_BUILD_DIR:-$root/build}
 "$root/scripts/deps.sh"
-"$root/scripts/build.sh"
+if [ -n "${NORVEX_ORIGINS:-}" ]; then
+  "$root/scripts/build.sh" norvex-audio
+else
+  "$root/scripts/build.sh" norvex-audio norvex-fake-site
+fi
 app="$build/src/app/norvex-audio"
 if [ -n "${NORVEX_ORIGINS:-}" ]; then
   exec "$app" "$@"

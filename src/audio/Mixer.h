@@ -89,7 +89,6 @@ private:
     std::vector<float> call_;
     std::vector<float> mic_;
     TimerHandle timer_;
-    bool running_ = false;
     EchoGate gate_;
     Callbacks callbacks_;
     MicSilenceGuard micGuard_;

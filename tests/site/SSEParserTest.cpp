@@ -130,7 +130,9 @@ TEST(SSEParser, PendingBytesPastTheLimitEndTheStream)
         }
         EXPECT_EQ(events, c.expected) << c.name;
         EXPECT_EQ(parser.overLimit(), c.overLimit) << c.name;
-        if (!c.overLimit) EXPECT_EQ(eventBytes, SSEParser::kLimitBytes) << c.name;
+        if (!c.overLimit) {
+            EXPECT_EQ(eventBytes, SSEParser::kLimitBytes) << c.name;
+        }
         // Nothing more comes out of a stream that went past the limit.
         EXPECT_EQ(parser.feed("\n\ndata: later\n\n").empty(), c.overLimit) << c.name;
     }

@@ -61,7 +61,9 @@ TEST_F(AccountSettingsTest, KeepSwitchShowsAtOnceAndFollowsTheAnswer)
             EXPECT_EQ(takeRequests(), std::vector<std::string>{"PUT " + me("/recording") + " {\"" + key + "\":true}"});
             EXPECT_EQ(store->prefs().get(pref), accepted);
             EXPECT_EQ(told.size(), accepted ? 1u : 0u);
-            if (accepted && !told.empty()) EXPECT_EQ(told[0], std::make_pair(pref, true));
+            if (accepted && !told.empty()) {
+                EXPECT_EQ(told[0], std::make_pair(pref, true));
+            }
             EXPECT_EQ(store->toast(), outcome.failure);
             store->setPrefs(Prefs());
             site.time->advance(SessionStore::kToastLife);

@@ -169,7 +169,9 @@ TEST_F(SessionStoreIntegration, AStartedStoreFollowsTheSessionAndSendsTheRightKe
         }
         EXPECT_EQ(request.header("Authorization"), std::string("Bearer ") + kDeviceKey);
         // Everything that arrived before the save was sent with the claim.
-        if (!saving) EXPECT_EQ(request.header("X-Norvex-Claim-Key"), "claim-1");
+        if (!saving) {
+            EXPECT_EQ(request.header("X-Norvex-Claim-Key"), "claim-1");
+        }
         if (request.target == live("/save")) saving = true;
     }
     EXPECT_TRUE(saving);

@@ -106,7 +106,9 @@ TEST_F(StoreAgainstTheSite, AccountSettingsAndTheShareReadGoWithoutTheClaim)
         ASSERT_TRUE(claimFor.contains(key)) << key;
         EXPECT_EQ(request.header("Authorization"), "Bearer device-key") << key;
         EXPECT_EQ(request.hasHeader("X-Norvex-Claim-Key"), claimFor.at(key)) << key;
-        if (request.hasHeader("X-Norvex-Claim-Key")) EXPECT_EQ(request.header("X-Norvex-Claim-Key"), "claim-key");
+        if (request.hasHeader("X-Norvex-Claim-Key")) {
+            EXPECT_EQ(request.header("X-Norvex-Claim-Key"), "claim-key");
+        }
     }
     EXPECT_EQ(seen.size(), claimFor.size());
 

@@ -134,8 +134,12 @@ TEST(SessionStoreTranslation, AnswersAreReadTurnByTurn)
         EXPECT_EQ(f.posts(), 1u) << c.name;
         f.time->advance(Millis(1500));
         EXPECT_EQ(f.posts(), c.askedNext.empty() ? 1u : 2u) << c.name;
-        if (!c.askedNext.empty()) EXPECT_EQ(f.lastAsked(), asked("de", c.askedNext)) << c.name;
-        if (c.askedNext.empty()) EXPECT_FALSE(f.store->translateRunning()) << c.name;
+        if (!c.askedNext.empty()) {
+            EXPECT_EQ(f.lastAsked(), asked("de", c.askedNext)) << c.name;
+        }
+        if (c.askedNext.empty()) {
+            EXPECT_FALSE(f.store->translateRunning()) << c.name;
+        }
     }
 }
 

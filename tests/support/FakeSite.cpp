@@ -149,6 +149,12 @@ void FakeSite::countFramesOnly(const std::string& path)
     countOnly_.insert(path);
 }
 
+void FakeSite::onText(const std::string& path, TextListener heard)
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    textListeners_[path] = std::move(heard);
+}
+
 void FakeSite::refuseUpgrades(const std::string& path, int status)
 {
     std::lock_guard<std::mutex> guard(mutex_);

@@ -137,6 +137,10 @@ public:
     void dropSockets(const std::string& path);
     // Sockets of `path` opened from now on count their frames without keeping them.
     void countFramesOnly(const std::string& path);
+    // Sockets of `path` opened from now on hand every text message they receive to `heard`, on the
+    // fake site's thread, also when they only count their frames.
+    using TextListener = std::function<void(const std::string& text)>;
+    void onText(const std::string& path, TextListener heard);
     void sendText(const std::string& path, const std::string& text);
     // The same in a single frame, however long (sendText splits a long message into frames).
     void sendTextInOneFrame(const std::string& path, const std::string& text);
@@ -176,6 +180,7 @@ private:
     std::map<std::string, std::string> greetings_;
     std::map<std::string, std::chrono::milliseconds> greetingDelays_;
     std::set<std::string> countOnly_;
+    std::map<std::string, TextListener> textListeners_;
     std::map<std::string, int> refusedUpgrades_;
     std::condition_variable resume_;
     bool paused_ = false;

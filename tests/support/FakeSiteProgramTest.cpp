@@ -12,9 +12,11 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -64,13 +66,48 @@ Answer finish(QNetworkReply* reply, const QElapsedTimer& clock)
 }
 
 QNetworkReply* send(QNetworkAccessManager& net, const QByteArray& verb, const QString& address,
-                    const QByteArray& authorization = {})
+                    const QByteArray& authorization = {}, const QByteArray& body = "{}")
 {
     QNetworkRequest request{QUrl(address)};
     if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
     if (verb == "POST") request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    return net.sendCustomRequest(request, verb, verb == "POST" ? QByteArray("{}") : QByteArray());
+    return net.sendCustomRequest(request, verb, verb == "POST" ? body : QByteArray());
 }
+
+// Runs the event loop until `condition` holds, for a minute at most.
+bool runUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 60000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
+
+// The program running and trusted for the case, at the origin it printed.
+struct RunningFakeSite : ::testing::Test {
+    QProcess site;
+    QString origin;
+    QNetworkAccessManager net;
+
+    void SetUp() override
+    {
+        const Printed printed = startSite(site, {"--no-start-delay"});
+        ASSERT_FALSE(printed.origin.isEmpty());
+        ASSERT_GT(norvex::trustCertificatesFromFile(printed.caFile.toStdString()), 0);
+        origin = printed.origin;
+    }
+    void TearDown() override
+    {
+        site.terminate();
+        EXPECT_TRUE(site.waitForFinished(60000));
+    }
+};
+
+const QString kToken = "abcdefghijklmnopqrst";
 
 }  // namespace
 
@@ -165,4 +202,97 @@ TEST(FakeSiteProgram, AnswersARecorderTriedByHand)
 
     site.terminate();
     EXPECT_TRUE(site.waitForFinished(60000));
+}
+
+// The meeting ends as a meeting does: its last line is said to its end, and once the recording
+// sends the end of its audio the session finishes with its notes and the site ends the stream.
+TEST_F(RunningFakeSite, TheMeetingFinishesWithItsNotesAfterTheRecordingStops)
+{
+    QNetworkReply* events = send(net, "GET", origin + "/api/live/" + kToken + "/events");
+    norvex::SSEParser parser;
+    norvex::SessionModel model;
+    bool heardALine = false;
+    QObject::connect(events, &QNetworkReply::readyRead, [&] {
+        for (const auto& event : parser.feed(events->readAll().toStdString())) model.apply(event.event, event.data);
+        heardALine = heardALine || !model.partials.empty();
+    });
+    ASSERT_TRUE(runUntil([&] { return heardALine && model.partials.empty(); }));
+    const size_t turns = model.turns().size();
+    EXPECT_FALSE(model.finished);
+
+    QWebSocket audio;
+    audio.open(QUrl(QString(origin).replace("https:", "wss:") + "/api/live/" + kToken + "/audio?play=1"));
+    ASSERT_TRUE(runUntil([&] { return audio.state() == QAbstractSocket::ConnectedState; }));
+    audio.sendTextMessage(R"({"type":"endStream"})");
+    ASSERT_TRUE(runUntil([&] { return events->isFinished(); }));
+    EXPECT_TRUE(model.finished);
+    EXPECT_TRUE(model.partialRows().empty());
+    EXPECT_EQ(model.turns().size(), turns);
+    const norvex::SummaryModel notes = model.summary();
+    EXPECT_TRUE(notes.final);
+    std::set<std::string> sections;
+    for (const auto& section : notes.sections) sections.insert(section.id);
+    EXPECT_EQ(sections, (std::set<std::string>{"summary", "next_steps", "decisions"}));
+}
+
+// What the session's window fetches beside the event stream tells of the same meeting: the
+// assistant answers from it, its turns are translated, its display's versions are dated in order,
+// and the agent and the people it names are the session's.
+TEST_F(RunningFakeSite, TheSessionsPagesTellOfItsMeeting)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString runs = origin + "/api/runs/" + kToken;
+    auto json = [&](const QByteArray& verb, const QString& address, const QByteArray& body = "{}") {
+        const Answer answer = finish(send(net, verb, address, {}, body), clock);
+        EXPECT_EQ(answer.status, 200) << address.toStdString() << ": " << answer.body;
+        return norvex::Json::parse(answer.body).value_or(norvex::Json::Value::object());
+    };
+    norvex::SSEParser parser;
+    norvex::SessionModel meeting;
+    for (const auto& event : parser.feed(norvex::SessionModel::sampleStream())) meeting.apply(event.event, event.data);
+
+    EXPECT_EQ(json("GET", runs + "/chat"), R"({"items":[]})"_json);
+    const auto thread = json("POST", runs + "/chat", R"({"text":"How deep is the east berth?"})")["items"];
+    ASSERT_EQ(thread.size(), 2u) << thread;
+    EXPECT_EQ(thread[0], R"({"role":"user","text":"How deep is the east berth?"})"_json);
+    EXPECT_EQ(thread[1]["role"], "assistant");
+    EXPECT_NE(thread[1]["text"].get<std::string>().find("7.2 metres"), std::string::npos) << thread;
+    ASSERT_EQ(thread[1]["sources"].size(), 1u) << thread;
+    EXPECT_EQ(thread[1]["sources"][0]["text"], meeting.turnMap.at(2).text);
+    EXPECT_EQ(json("GET", runs + "/chat")["items"], thread);
+
+    // Each turn in each language, the figures of turn 2 with it.
+    std::set<std::string> translated;
+    for (const char* language : {"de", "fr", "es"}) {
+        const auto answer =
+            json("POST", runs + "/translate", QByteArray(R"({"lang":")") + language + R"(","turns":[1,2,3,4,5]})");
+        const auto& translations = answer["translations"];
+        EXPECT_EQ(translations.size(), 5u) << language << ": " << answer;
+        for (const auto& [turn, text] : translations.items()) translated.insert(text.get<std::string>());
+        EXPECT_NE(translations.value("2", "").find("7,2"), std::string::npos) << language << ": " << answer;
+    }
+    EXPECT_EQ(translated.size(), 15u);
+
+    const norvex::DisplayMeta display = meeting.displays().at(0);
+    std::string previous;
+    for (int rev = 1; rev <= display.rev; ++rev) {
+        const auto version = json("GET", origin + "/r/" + kToken + "/displays/" + QString::fromStdString(display.id) +
+                                             "/" + QString::number(rev) + ".json");
+        const std::string at = version.value("at", "");
+        EXPECT_GT(at, previous) << "version " << rev;
+        previous = at;
+    }
+
+    std::set<std::string> agents;
+    const auto agentList = json("GET", runs + "/agents");
+    for (const auto& agent : agentList["agents"]) agents.insert(agent.value("name", ""));
+    std::set<std::string> named = {display.agent};
+    for (const auto& card : meeting.cards())
+        if (card.kind.empty()) named.insert(card.agent);
+    for (const std::string& agent : named) EXPECT_TRUE(agents.contains(agent)) << agent;
+    std::set<std::string> people;
+    const auto calendar = json("GET", runs + "/meeting");
+    for (const auto& person : calendar["meeting"]["attendees"]) people.insert(person.value("name", ""));
+    for (const auto& turn : meeting.turns()) EXPECT_TRUE(people.contains(turn.speaker)) << turn.speaker;
 }

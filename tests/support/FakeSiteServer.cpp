@@ -334,14 +334,17 @@ void FakeSiteServer::acceptWebSocket()
         std::string greeting;
         std::chrono::milliseconds greetingDelay{0};
         bool countOnly = false;
+        FakeSite::TextListener heard;
         {
             std::lock_guard<std::mutex> guard(site_.mutex_);
             record = site_.sockets_.size();
-            site_.sockets_.push_back(FakeSite::Socket{target, {}, true, 0});
+            site_.sockets_.push_back(FakeSite::Socket{target, {}, true, 0, 0, 0, std::nullopt});
             if (auto found = site_.greetings_.find(path); found != site_.greetings_.end()) greeting = found->second;
             if (auto found = site_.greetingDelays_.find(path); found != site_.greetingDelays_.end())
                 greetingDelay = found->second;
             countOnly = site_.countOnly_.count(path) > 0;
+            if (auto found = site_.textListeners_.find(path); found != site_.textListeners_.end())
+                heard = found->second;
         }
         webSocketList_.push_back(WebSocketEntry{socket, path, record});
         auto keep = [this, record, countOnly](bool binary, QByteArray data) {
@@ -356,8 +359,10 @@ void FakeSiteServer::acceptWebSocket()
             kept.frames.push_back(FakeSite::Frame{binary, data.toStdString(), std::chrono::steady_clock::now()});
         };
         connect(socket, &QWebSocket::binaryMessageReceived, this, [keep](const QByteArray& data) { keep(true, data); });
-        connect(socket, &QWebSocket::textMessageReceived, this,
-                [keep](const QString& text) { keep(false, text.toUtf8()); });
+        connect(socket, &QWebSocket::textMessageReceived, this, [keep, heard](const QString& text) {
+            keep(false, text.toUtf8());
+            if (heard) heard(text.toStdString());
+        });
         connect(socket, &QWebSocket::disconnected, this, [this, socket, record] {
             {
                 std::lock_guard<std::mutex> guard(site_.mutex_);

@@ -1,14 +1,21 @@
 #include "support/FakeSiteSession.h"
 
-#include "site/SessionModel.h"
+#include "support/FakeSiteSessionChat.h"
+#include "support/FakeSiteSessionMeeting.h"
 #include "support/FakeSiteSessionStore.h"
 
 #include <string>
-#include <vector>
 
 using namespace std::chrono_literals;
 
 namespace norvex::test {
+
+namespace {
+
+// Long enough to see the window wait for the notes.
+constexpr std::chrono::milliseconds kNotesWriting = 3s;
+
+}  // namespace
 
 std::string audioPath(const std::string& token)
 {
@@ -40,23 +47,6 @@ void scriptSession(FakeSite& site, const SessionScript& script)
     site.reply("POST", live + "/discard", FakeSite::Reply::json("{}"));
 }
 
-FakeSite::Reply scriptedMeeting(std::chrono::milliseconds gap)
-{
-    // The demo mode's meeting, an event at a time.
-    const std::string& stream = SessionModel::sampleStream();
-    std::vector<std::string> events;
-    for (size_t from = 0; from < stream.size();) {
-        const size_t end = stream.find("\n\n", from);
-        const size_t next = end == std::string::npos ? stream.size() : end + 2;
-        events.push_back(stream.substr(from, next - from));
-        from = next;
-    }
-    FakeSite::Reply reply = FakeSite::Reply::events(std::move(events), true);
-    reply.chunkGap = gap;
-    reply.keepAliveEvery = 15s;
-    return reply;
-}
-
 FakeSite::Reply accountCheckReply(const FakeSite::Request& request)
 {
     const std::string authorization = request.header("Authorization");
@@ -73,8 +63,14 @@ void serveTryOut(FakeSite& site, const std::string& token, std::chrono::millisec
     script.startDelay = startDelay;
     script.events = scriptedMeeting(2s);
     scriptSession(site, script);
-    serveSessionStore(site, token);
+    finishAfterStop(site, token, kNotesWriting);
+    serveSessionStore(site, token,
+                      {.attendees = {"Hanne", "Mirek", "Solveig"},
+                       .agentName = meetingAgent(),
+                       .agentInstructions = "Questions the claims and figures people state.",
+                       .translate = meetingTranslation});
     serveDisplay(site, token, "L1", 3);
+    serveChat(site, token);
     site.respond("GET", "/api/device", accountCheckReply);
 }
 

@@ -29,16 +29,14 @@ void scriptSession(FakeSite& site, const SessionScript& script);
 // "/api/live/" + token + "/audio".
 std::string audioPath(const std::string& token);
 
-// A short meeting on the event stream, one event every `gap`: transcript turns, agent cards, a
-// summary, a decision and the display of lens "L1" at revision 3. It stays open with keep-alives.
-FakeSite::Reply scriptedMeeting(std::chrono::milliseconds gap);
-
 // The account check: a device key gets the account of the session store's answers, no key a 401.
 FakeSite::Reply accountCheckReply(const FakeSite::Request& request);
 
 // What the recorder meets when tried by hand: the start answered after `startDelay` with the
-// session of `token`, the scripted meeting and its display, the session store's endpoints, the
-// account check and the deletion.
+// session of `token`, the scripted meeting (transcript turns, agent cards, a summary, a decision and
+// the display of lens "L1" at revision 3) with its translations and the agent it names, the
+// assistant's chat, the session store's endpoints, the account check and the deletion. After the
+// recording's stop the session finishes with its notes.
 void serveTryOut(FakeSite& site, const std::string& token,
                  std::chrono::milliseconds startDelay = std::chrono::seconds(3));
 

@@ -58,12 +58,12 @@ J initialAccount()
               {"slackServers", J::array({{{"id", "T01"}, {"name", "Harbour team"}}})}}}};
 }
 
-J initialAgents()
+J initialAgents(const SessionStoreContent& content)
 {
     return J::array({{{"id", "tavik"}, {"name", "Tavik"}},
                      {{"id", "a1"},
-                      {"name", "Researcher"},
-                      {"instructions", "Looks up the facts that come up."},
+                      {"name", content.agentName},
+                      {"instructions", content.agentInstructions},
                       {"pace", "normal"},
                       {"web", true}}});
 }
@@ -102,7 +102,7 @@ J connectedObject()
                                    {"tools", J::array({toolOf("read", "Reads a document", true)})}}})}};
 }
 
-J displayDocument(int rev)
+J displayDocument(int rev, const std::string& at)
 {
     J blocks = J::array({{{"kind", "text"},
                           {"title", "What we know"},
@@ -111,7 +111,7 @@ J displayDocument(int rev)
         blocks.push_back({{"kind", "list"},
                           {"title", "Still open"},
                           {"items", J::array({"The ferry's draught", "The margin the harbour asks for"})}});
-    return {{"title", "Findings"}, {"at", isoTime(-60)}, {"turn", rev}, {"blocks", blocks}};
+    return {{"title", "Findings"}, {"at", at}, {"turn", rev}, {"blocks", blocks}};
 }
 
 // The setting that each assistant save changes, and the request key it is read from.
@@ -224,27 +224,36 @@ FakeSite::Reply designedReply(const FakeSite::Request& request)
 
 void serveDisplay(FakeSite& site, const std::string& token, const std::string& lens, int lastRev)
 {
-    for (int rev = 1; rev <= lastRev; ++rev)
+    // A version a minute, the newest a minute old when the site begins to serve it.
+    for (int rev = 1; rev <= lastRev; ++rev) {
+        const FakeSite::Reply document = json(displayDocument(rev, isoTime(-60 * (lastRev - rev + 1))));
         site.respond("GET", "/r/" + token + "/displays/" + lens + "/" + std::to_string(rev) + ".json",
-                     [rev](const FakeSite::Request&) { return json(displayDocument(rev)); });
+                     [document](const FakeSite::Request&) { return document; });
+    }
 }
 
-void serveSessionStore(FakeSite& site, const std::string& token)
+void serveSessionStore(FakeSite& site, const std::string& token, const SessionStoreContent& content)
 {
     const std::string live = "/api/live/" + token;
     const std::string runs = "/api/runs/" + token;
     const std::string origin = site.origin();
     auto state = std::make_shared<SavedState>();
     state->account = initialAccount();
-    state->agents = initialAgents();
+    state->agents = initialAgents(content);
 
-    site.respond("GET", runs + "/meeting", [](const FakeSite::Request&) {
+    J attendees = J::array();
+    for (const std::string& name : content.attendees) {
+        J attendee = {{"name", name},
+                      {"email", QString::fromStdString(name).toLower().toStdString() + "@mail.example"}};
+        if (attendees.empty()) attendee["organizer"] = true;
+        attendees.push_back(attendee);
+    }
+    site.respond("GET", runs + "/meeting", [attendees](const FakeSite::Request&) {
         return json({{"meeting",
                       {{"title", "Harbour planning"},
                        {"start", isoTime(-600)},
                        {"end", isoTime(2400)},
-                       {"attendees", J::array({{{"name", "Ana"}, {"email", "ana@mail.example"}, {"organizer", true}},
-                                               {{"name", "Mirek"}, {"email", "mirek@mail.example"}}})}}}});
+                       {"attendees", attendees}}}});
     });
     for (const char* action : {"/tavik/mode", "/tavik/stop", "/notify", "/save"})
         site.reply("POST", live + action, FakeSite::Reply::json("{}"));
@@ -255,7 +264,7 @@ void serveSessionStore(FakeSite& site, const std::string& token)
                      {"languages", J::array({{{"code", "de"}, {"name", "German"}, {"native", "Deutsch"}},
                                              {{"code", "fr"}, {"name", "French"}, {"native", "Français"}},
                                              {{"code", "es"}, {"name", "Spanish"}, {"native", "Español"}}})}}));
-    site.respond("POST", runs + "/translate", translatedReply);
+    site.respond("POST", runs + "/translate", content.translate);
 
     const std::string board = "board-" + token;
     const FakeSite::Reply boardReply = json({{"url", origin + "/board/" + board}, {"token", board}});

@@ -3,6 +3,7 @@
 #include "support/FakeSite.h"
 
 #include <string>
+#include <vector>
 
 namespace norvex::test {
 
@@ -24,8 +25,17 @@ FakeSite::Reply designedReply(const FakeSite::Request& request);
 // The display files of `lens` from revision 1 to `lastRev`.
 void serveDisplay(FakeSite& site, const std::string& token, const std::string& lens, int lastRev);
 
+// What one session's store holds beyond the account: the people invited, the session's agent
+// beside the assistant, and how its turns are translated.
+struct SessionStoreContent {
+    std::vector<std::string> attendees = {"Ana", "Mirek"};  // the first one organises
+    std::string agentName = "Researcher";
+    std::string agentInstructions = "Looks up the facts that come up.";
+    FakeSite::Responder translate = translatedReply;
+};
+
 // Default answers for every endpoint of one session's store, so that its window can be tried by
 // hand: the account's settings and the session's agents keep what is saved to them.
-void serveSessionStore(FakeSite& site, const std::string& token);
+void serveSessionStore(FakeSite& site, const std::string& token, const SessionStoreContent& content = {});
 
 }  // namespace norvex::test

@@ -2,6 +2,8 @@
 
 #include "support/TestEnvironment.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,7 +35,7 @@ QImage screenshot(QWidget* widget, const std::string& name)
 {
     QWidget* window = widget->window();
     if (!window->isVisible()) window->show();
-    QTest::qWaitForWindowExposed(window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
     const bool fromServer = QGuiApplication::platformName() == QLatin1String("xcb") && window->windowHandle();
 
     // What the widget draws now; the server's copy is taken once it shows the same (on a loaded

@@ -291,18 +291,18 @@ TEST(BlockView, FailedOrMissingFolderAndOddRows)
     EXPECT_EQ(refused.content(), nullptr);
     EXPECT_TRUE(f.http->requests().empty());
 
-    norvex::Display::Block unknown{"poem", "Only the title"};
+    norvex::Display::Block unknown{"poem", "Only the title", {}, {}, {}, {}, {}, "", {}, std::nullopt};
     BlockView poem(unknown, std::nullopt, pictures);
     EXPECT_EQ(poem.content(), nullptr);
     EXPECT_EQ(poem.titleLabel()->text(), "Only the title");
 
-    norvex::Display::Block table{"table", "", {}, {}, {}, {{"a"}, {"b", "c", "d"}, {}}};
+    norvex::Display::Block table{"table", "", {}, {}, {}, {{"a"}, {"b", "c", "d"}, {}}, {}, "", {}, std::nullopt};
     BlockView rows(table, std::nullopt, pictures);
     EXPECT_EQ(rows.titleLabel(), nullptr);
     ASSERT_NE(rows.content(), nullptr);
     EXPECT_EQ(rows.content()->findChildren<QLabel*>().size(), 4);
 
-    norvex::Display::Block noBars{"bars", "Empty"};
+    norvex::Display::Block noBars{"bars", "Empty", {}, {}, {}, {}, {}, "", {}, std::nullopt};
     BlockView empty(noBars, std::nullopt, pictures);
     EXPECT_EQ(empty.content()->height(), 36);
 }

@@ -56,14 +56,22 @@ TEST(MainColumn, RowRules)
          {false, true, true, true, std::nullopt}},
         {"mode known, nobody owns it",
          {MicState::working(), false, false, Rec::recording, "voice", false},
-         {false, false, true, false}},
+         {false, false, true, false, std::nullopt}},
         {"no mode yet",
          {MicState::working(), false, false, Rec::paused, std::nullopt, true},
-         {false, false, true, false}},
-        {"silent microphone", {MicState::silent({}, false), false, false, Rec::recording}, {true, false, true, false}},
-        {"retrying microphone", {MicState::retrying(), false, false, Rec::recording}, {true, false, true, false}},
-        {"dismissed", {MicState::silent({"Zoom"}, true), true, false, Rec::recording}, {false, false, true, false}},
-        {"microphone off", {MicState::off(), false, false, Rec::recording}, {false, false, true, false}},
+         {false, false, true, false, std::nullopt}},
+        {"silent microphone",
+         {MicState::silent({}, false), false, false, Rec::recording, std::nullopt},
+         {true, false, true, false, std::nullopt}},
+        {"retrying microphone",
+         {MicState::retrying(), false, false, Rec::recording, std::nullopt},
+         {true, false, true, false, std::nullopt}},
+        {"dismissed",
+         {MicState::silent({"Zoom"}, true), true, false, Rec::recording, std::nullopt},
+         {false, false, true, false, std::nullopt}},
+        {"microphone off",
+         {MicState::off(), false, false, Rec::recording, std::nullopt},
+         {false, false, true, false, std::nullopt}},
         {"ended: header, tabs, page and footer only",
          {MicState::off(), false, false, Rec::ended, "text", true, false, false},
          {false, false, false, false, std::nullopt}},
@@ -86,14 +94,14 @@ TEST(HeaderBar, StatusAtEachMoment)
         std::chrono::milliseconds at;
         const char* status;
     } cases[] = {
-        {"59.999 s", {Rec::recording, false, false, true, started}, 59999ms, "Recording \u00B7 0:59"},
-        {"60 s", {Rec::recording, false, false, true, started}, 60000ms, "Recording \u00B7 1:00"},
-        {"one hour", {Rec::recording, false, false, true, started}, 3600000ms, "Recording \u00B7 1:00:00"},
-        {"mic off", {Rec::recording, true, false, true, started}, 12000ms, "Recording \u00B7 mic off \u00B7 0:12"},
-        {"paused: the clock goes on", {Rec::paused, false, false, true, started}, 310000ms, "Paused \u00B7 5:10"},
-        {"ended", {Rec::ended, false, false, true, started}, 310000ms, "Ended \u00B7 writing the notes\u2026"},
-        {"finished", {Rec::ended, false, true, true, started}, 310000ms, "Finished"},
-        {"before started", {Rec::recording, false, false, true, started}, -5000ms, "Recording \u00B7 0:00"},
+        {"59.999 s", {Rec::recording, false, false, true, started, ""}, 59999ms, "Recording \u00B7 0:59"},
+        {"60 s", {Rec::recording, false, false, true, started, ""}, 60000ms, "Recording \u00B7 1:00"},
+        {"one hour", {Rec::recording, false, false, true, started, ""}, 3600000ms, "Recording \u00B7 1:00:00"},
+        {"mic off", {Rec::recording, true, false, true, started, ""}, 12000ms, "Recording \u00B7 mic off \u00B7 0:12"},
+        {"paused: the clock goes on", {Rec::paused, false, false, true, started, ""}, 310000ms, "Paused \u00B7 5:10"},
+        {"ended", {Rec::ended, false, false, true, started, ""}, 310000ms, "Ended \u00B7 writing the notes\u2026"},
+        {"finished", {Rec::ended, false, true, true, started, ""}, 310000ms, "Finished"},
+        {"before started", {Rec::recording, false, false, true, started, ""}, -5000ms, "Recording \u00B7 0:00"},
         {"connection lost",
          {Rec::ended, false, false, true, started, "", Delivery::lost},
          310000ms,
@@ -201,8 +209,9 @@ TEST(MeetingRow, PeopleInOneLine)
 {
     MeetingInfo meeting{"Ferry", std::nullopt, std::nullopt, {{"Ann", true}, {"bo@x.example", false}, {"Cy", false}}};
     EXPECT_EQ(MeetingRow::people(meeting), "Ann (organiser), bo@x.example, Cy");
-    EXPECT_EQ(MeetingRow::people(MeetingInfo{"Ferry"}), "");
-    EXPECT_EQ(MeetingInfo{"Ferry"}.when(), "");
+    const MeetingInfo titleOnly{"Ferry", std::nullopt, std::nullopt, {}};
+    EXPECT_EQ(MeetingRow::people(titleOnly), "");
+    EXPECT_EQ(titleOnly.when(), "");
 }
 
 TEST(TranscriptView, FollowRuleOverASequenceOfReports)
@@ -280,7 +289,7 @@ TEST(AgentsView, ClockOfISOInAFixedZone)
 TEST(AgentsView, WindowChips)
 {
     const QTimeZone utc(0);
-    const std::vector<DisplayMeta> displays = {{"L1", "Skeptic", "Claims", 2}, {"L2", "", "Sums", 1}};
+    const std::vector<DisplayMeta> displays = {{"L1", "Skeptic", "Claims", 2, ""}, {"L2", "", "Sums", 1, ""}};
     const auto chips = windowChips({{"research", "2026-10-17T12:03:15Z"}, {"L1", "bad"}}, displays,
                                    {{"L1", false}, {"L2", true}}, utc);
     ASSERT_EQ(chips.size(), 3u);
@@ -320,7 +329,7 @@ TEST(CardView, Rows)
                      {"Mail", "mailto:a@b.example"},
                      {"Fourth", "https://d.example"},
                      {"Fifth", "https://e.example"}};
-    look = cardLook(added, DisplayMeta{"L1", "Tavik", "Board", 3}, true);
+    look = cardLook(added, DisplayMeta{"L1", "Tavik", "Board", 3, ""}, true);
     EXPECT_EQ(look.icon, "person.crop.circle");
     EXPECT_TRUE(look.accentBorder);
     EXPECT_TRUE(look.agentAsChip);
@@ -350,7 +359,7 @@ TEST(FooterView, FourSituations)
         bool email;
     } cases[] = {
         {"owned, signed in",
-         {true, false, "ann@x.example"},
+         {true, false, "ann@x.example", false, Rec::recording, MicState{}},
          "checkmark.icloud",
          "Saved to your account",
          "ann@x.example",
@@ -358,7 +367,7 @@ TEST(FooterView, FourSituations)
          Last::openInBrowser,
          true},
         {"owned, signed out",
-         {true, false, std::nullopt},
+         {true, false, std::nullopt, false, Rec::recording, MicState{}},
          "checkmark.icloud",
          "Saved to your account",
          std::nullopt,
@@ -366,7 +375,7 @@ TEST(FooterView, FourSituations)
          Last::openInBrowser,
          true},
         {"no claim key",
-         {false, false, "ann@x.example", true},
+         {false, false, "ann@x.example", true, Rec::recording, MicState{}},
          "tray.and.arrow.down",
          "On the page that started it",
          "Open it in the browser to manage it.",
@@ -374,7 +383,7 @@ TEST(FooterView, FourSituations)
          Last::openInBrowser,
          false},
         {"claimed, signed out",
-         {false, true, std::nullopt},
+         {false, true, std::nullopt, false, Rec::recording, MicState{}},
          "tray.and.arrow.down",
          "Save this session",
          "Sign in to keep it, or email yourself the notes.",
@@ -382,7 +391,7 @@ TEST(FooterView, FourSituations)
          Last::signIn,
          true},
         {"claimed, signed in",
-         {false, true, "ann@x.example"},
+         {false, true, "ann@x.example", false, Rec::recording, MicState{}},
          "tray.and.arrow.down",
          "Signed in",
          "Saving this session to ann@x.example.",
@@ -390,7 +399,7 @@ TEST(FooterView, FourSituations)
          Last::none,
          true},
         {"claimed, browser sessions only",
-         {false, true, ""},
+         {false, true, "", false, Rec::recording, MicState{}},
          "tray.and.arrow.down",
          "Signed in",
          "Saving this session to your sessions.",
@@ -398,7 +407,7 @@ TEST(FooterView, FourSituations)
          Last::none,
          true},
         {"being saved",
-         {false, true, "ann@x.example", true},
+         {false, true, "ann@x.example", true, Rec::recording, MicState{}},
          "tray.and.arrow.down",
          "Saving to your account\u2026",
          "Saving this session to ann@x.example.",
@@ -484,7 +493,7 @@ TEST(TavikChatView, BubbleLinksAndSources)
 
 TEST(DisplayView, HeaderAndStepper)
 {
-    const DisplayMeta meta{"L1", "Skeptic", "Claims", 5};
+    const DisplayMeta meta{"L1", "Skeptic", "Claims", 5, ""};
     Display loaded;
     loaded.title = "Open claims";
     const struct {
@@ -497,7 +506,7 @@ TEST(DisplayView, HeaderAndStepper)
         DisplayLook look;
     } cases[] = {
         {"single revision",
-         {"L1", "", "Claims", 1},
+         {"L1", "", "Claims", 1, ""},
          1,
          std::nullopt,
          false,

@@ -263,7 +263,9 @@ protected:
         view->resize(kDisplaySize);
         view->show();
         model->setOpen(true);
-        if (waitForDocument) EXPECT_TRUE(FakeSite::waitUntil([&] { return model->display().has_value(); })) << id;
+        if (waitForDocument) {
+            EXPECT_TRUE(FakeSite::waitUntil([&] { return model->display().has_value(); })) << id;
+        }
         return view;
     }
 

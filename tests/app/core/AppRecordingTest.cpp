@@ -283,7 +283,9 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
     const auto edges = postedEdges(&times);
     for (size_t i = 0; i < edges.size(); ++i) {
         EXPECT_EQ(edges[i], i % 2 == 0) << "starts and ends alternate, from a start";
-        if (i > 0) EXPECT_GT(times[i], times[i - 1]);
+        if (i > 0) {
+            EXPECT_GT(times[i], times[i - 1]);
+        }
     }
     const auto posts = site.requests("POST", "/api/live/" + script.token + "/mic-speech");
     EXPECT_GT(posts.front().arrival, socket.frames[0].arrival) << "nothing is posted before the site is ready";
@@ -385,7 +387,9 @@ TEST_F(AppRecording, ASiteThatDropsTheSocketEndsTheRecordingOnceAndTheNextStartW
         EXPECT_EQ(sessionStore()->rec(), Rec::ended);
         const std::string lines = tail.added();
         EXPECT_EQ(occurrences(lines, "session socket closed: "), 1u) << lines;
-        if (midHandOver) EXPECT_NE(lines.find("pre-roll: discarded "), std::string::npos) << lines;
+        if (midHandOver) {
+            EXPECT_NE(lines.find("pre-roll: discarded "), std::string::npos) << lines;
+        }
         EXPECT_TRUE(FakeSite::waitUntil([&] { return postedEdges().size() > edgesBefore; }, 5s))
             << "the edges heard are posted";
     }

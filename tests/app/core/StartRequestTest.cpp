@@ -35,7 +35,9 @@ TEST(StartRequest, AsksForASessionWithAClaimKeyAndTheKeyWhenStored)
         EXPECT_EQ(FakeHttpClient::header(request, "Content-Type"), "application/json");
         EXPECT_EQ(FakeHttpClient::header(request, "X-Norvex-Claim"), "1");
         EXPECT_EQ(FakeHttpClient::hasHeader(request, "Authorization"), key.has_value());
-        if (key) EXPECT_EQ(FakeHttpClient::header(request, "Authorization"), "Bearer device-key-1");
+        if (key) {
+            EXPECT_EQ(FakeHttpClient::header(request, "Authorization"), "Bearer device-key-1");
+        }
         ASSERT_TRUE(request.body);
         const auto body = Json::parse(*request.body);
         ASSERT_TRUE(body);

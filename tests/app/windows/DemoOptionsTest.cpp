@@ -40,6 +40,17 @@ TEST(DemoOptions, ValuesFollowTheirOptionsAndMissingOnesCountAsAbsent)
     }
 }
 
+TEST(DemoOptions, AShotOptionEndingTheLineHasNoPath)
+{
+    const std::pair<Args, bool> cases[] = {
+        {{"--shot"}, true},           {{"--display", "L1", "--shot"}, true},
+        {{"--shot", "a.png"}, false}, {{"--shot", "--shot"}, false},
+        {{"--display", "L1"}, false},
+    };
+    for (const auto& [args, withoutPath] : cases)
+        EXPECT_EQ(DemoOptions::parse(args).shotWithoutPath, withoutPath) << ::testing::PrintToString(args);
+}
+
 TEST(DemoOptions, MicrophoneAndTabChoices)
 {
     using Mic = DemoOptions::Mic;

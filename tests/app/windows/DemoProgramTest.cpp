@@ -22,11 +22,11 @@ struct Outcome {
     std::string err;
 };
 
-QProcess* startDemo(const QStringList& options, const QString& platform = "offscreen")
+QProcess* startDemo(const QStringList& options)
 {
     auto* process = new QProcess;
     auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
     process->setProcessEnvironment(environment);
     process->start(QStringLiteral(NORVEX_PROGRAM), QStringList{"--demo"} + options);
     return process;
@@ -153,7 +153,7 @@ TEST(DemoProgram, StatesThatMustDifferDo)
 
 TEST(DemoProgram, AShotThatCannotBeWrittenFailsWithTheReason)
 {
-    for (const std::string path : {testHome() + "/no-such-folder/shot.png", testHome()}) {
+    for (const std::string& path : {testHome() + "/no-such-folder/shot.png", testHome()}) {
         const Outcome run = finish(startDemo({"--shot", QString::fromStdString(path)}));
         EXPECT_EQ(run.status, 1) << path;
         EXPECT_EQ(run.out.find("saved"), std::string::npos) << run.out;
@@ -161,17 +161,20 @@ TEST(DemoProgram, AShotThatCannotBeWrittenFailsWithTheReason)
     }
 }
 
-TEST(DemoProgram, TheDisplayDemoEndsByItselfAndTheSessionDemoNamesItsWindow)
+TEST(DemoProgram, AShotWithoutAPathIsAnError)
 {
-    const Outcome display = finish(startDemo({"--display", "L1"}));
-    EXPECT_EQ(display.status, 0);
-    EXPECT_EQ(display.out, "");
-    // On a real X server too, where "--display" is also the name of one of Qt's own options.
-    if (requireDisplay()) {
-        const Outcome onX = finish(startDemo({"--display", "L1"}, "xcb"));
-        EXPECT_EQ(onX.status, 0) << onX.err;
+    for (const QStringList& options : {QStringList{"--shot"}, QStringList{"--display", "L1", "--shot"}}) {
+        const Outcome run = finish(startDemo(options));
+        const std::string line = options.join(' ').toStdString();
+        EXPECT_EQ(run.status, 2) << line;
+        EXPECT_NE(run.err.find("--shot needs the path"), std::string::npos) << line << ": " << run.err;
+        EXPECT_EQ(run.out, "") << line;
     }
+}
 
+// The display demo on screen is a case of norvex_window_manager_tests.
+TEST(DemoProgram, TheSessionDemoNamesItsWindow)
+{
     QProcess* session = startDemo({"--flood", "abc", "--busy"});
     ASSERT_TRUE(runEventsUntil([&] { return session->canReadLine() || session->state() == QProcess::NotRunning; }));
     const std::string line = session->readLine().toStdString();

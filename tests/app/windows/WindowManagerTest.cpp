@@ -10,24 +10,24 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 namespace norvex::test {
 namespace {
 
-struct UnderWindowManager : ::testing::Test {
+// An X server of the case's own with openbox, and the demo on it.
+struct DemoUnderWindowManager : ::testing::Test {
     std::unique_ptr<PrivateDisplay> display;
     std::unique_ptr<X11Probe> x11;
     QProcess demo;
-    std::uint32_t panel = 0;
 
-    void SetUp() override
+    // False when the desktop could not start (the case is then skipped or failed).
+    bool startDemo(const QStringList& options)
     {
         display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{1280, 800, true});
-        if (!display->ok()) {
-            reportMissingService("no X server with a window manager: " + display->error());
-            return;
-        }
+        if (!display->ok()) return reportMissingService("no X server with a window manager: " + display->error());
         x11 = std::make_unique<X11Probe>(display->name());
         // Each case starts as a first launch: an earlier one may have left the panel minimised.
         QFile::remove(defaultsPath());
@@ -35,11 +35,8 @@ struct UnderWindowManager : ::testing::Test {
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", QString::fromStdString(display->name()));
         demo.setProcessEnvironment(environment);
-        demo.start(QStringLiteral(NORVEX_PROGRAM), {"--demo"});
-        ASSERT_TRUE(runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; }));
-        const std::string line = demo.readLine().toStdString();
-        ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-        panel = std::uint32_t(std::stoul(line.substr(7)));
+        demo.start(QStringLiteral(NORVEX_PROGRAM), QStringList{"--demo"} + options);
+        return true;
     }
     void TearDown() override
     {
@@ -47,6 +44,27 @@ struct UnderWindowManager : ::testing::Test {
             demo.kill();
             demo.waitForFinished();
         }
+    }
+    // Ended by itself, with status 0.
+    bool endedWell()
+    {
+        return runEventsUntil([&] { return demo.state() == QProcess::NotRunning; }) &&
+               demo.exitStatus() == QProcess::NormalExit && demo.exitCode() == 0;
+    }
+    static QString defaultsPath() { return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json"); }
+};
+
+// The session demo, its panel's window known from what it prints.
+struct UnderWindowManager : DemoUnderWindowManager {
+    std::uint32_t panel = 0;
+
+    void SetUp() override
+    {
+        if (!startDemo({})) return;
+        ASSERT_TRUE(runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; }));
+        const std::string line = demo.readLine().toStdString();
+        ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
+        panel = std::uint32_t(std::stoul(line.substr(7)));
     }
 
     // A managed window of the demo other than the panel, 52 × 52 and shown.
@@ -58,7 +76,6 @@ struct UnderWindowManager : ::testing::Test {
         }
         return std::nullopt;
     }
-    static QString defaultsPath() { return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json"); }
     nlohmann::json defaults() const
     {
         QFile file(defaultsPath());
@@ -159,6 +176,29 @@ TEST_F(RecorderUnderWindowManager, CtrlQInItsWindowQuitsIt)
     ASSERT_TRUE(runEventsUntil([&] { return recorder.state() == QProcess::NotRunning; }));
     EXPECT_EQ(recorder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(recorder.exitCode(), 0);
+}
+
+TEST_F(UnderWindowManager, ClosingItsLastWindowEndsTheDemo)
+{
+    ASSERT_TRUE(runEventsUntil([&] { return x11->viewable(panel); }));
+    x11->requestClose(panel);
+    EXPECT_TRUE(endedWell()) << demo.readAllStandardError().toStdString();
+}
+
+// "--display" is also the name of one of Qt's own options on X: the demo's must not reach Qt.
+TEST_F(DemoUnderWindowManager, TheDisplayDemoShowsItsWindowUntilItIsClosed)
+{
+    if (!startDemo({"--display", "L1"})) return;
+    std::optional<std::uint32_t> shown;
+    ASSERT_TRUE(runEventsUntil([&] {
+        for (const std::uint32_t window : x11->clients())
+            if (x11->viewable(window)) shown = window;
+        return shown.has_value();
+    })) << demo.readAllStandardError().toStdString();
+    EXPECT_EQ(x11->title(*shown), "Skeptic");
+    EXPECT_EQ(demo.state(), QProcess::Running);
+    x11->requestClose(*shown);
+    EXPECT_TRUE(endedWell()) << demo.readAllStandardError().toStdString();
 }
 
 }  // namespace

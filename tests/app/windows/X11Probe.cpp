@@ -271,4 +271,11 @@ bool X11Probe::pressWithControl(std::uint32_t window, char letter)
     return true;
 }
 
+void X11Probe::requestClose(std::uint32_t window)
+{
+    if (!x11_->get()) return;
+    xcb_ewmh_request_close_window(ewmh(*x11_), 0, window, XCB_CURRENT_TIME, XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
+    xcb_flush(x11_->get());
+}
+
 }  // namespace norvex::test

@@ -60,6 +60,8 @@ public:
     // Sends `window` the press and release of the key that types `letter` (a lower-case ASCII
     // letter) with Ctrl held, as a program that types for the person does.
     bool pressWithControl(std::uint32_t window, char letter);
+    // Asks the window manager to close `window`, as a title bar's close button does.
+    void requestClose(std::uint32_t window);
 
 private:
     std::unique_ptr<XcbConnection> x11_;

@@ -28,7 +28,11 @@ protected:
     void send(const std::string& label, const std::string& method, const std::string& path,
               std::optional<std::string> body = std::nullopt)
     {
-        HttpRequest request{method, site.origin() + path, {{"Content-Type", "application/json"}}, std::move(body)};
+        HttpRequest request;
+        request.method = method;
+        request.url = site.origin() + path;
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = std::move(body);
         http.send(std::move(request), [this, label](HttpResult result) {
             std::lock_guard<std::mutex> guard(mutex);
             order.push_back(label);

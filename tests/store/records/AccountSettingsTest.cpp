@@ -89,7 +89,9 @@ TEST(RouterPace, ReadAndChoicesWithinTheBounds)
     for (const auto& c : cases) {
         const auto pace = readFrom<RouterPace>(c.reply);
         EXPECT_EQ(pace, c.expected) << c.reply;
-        if (pace) EXPECT_EQ(pace->choices(), c.choices) << c.reply;
+        if (pace) {
+            EXPECT_EQ(pace->choices(), c.choices) << c.reply;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/windows/demo/DemoContent.h"
 #include "app/windows/demo/DemoOptions.h"
 #include "app/windows/demo/DemoShot.h"
+#include "app/windows/demo/QuitAfterLastWindow.h"
 #include "app/windows/panels/DisplayPanel.h"
 #include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <optional>
 
 namespace norvex {
 
@@ -33,7 +35,7 @@ namespace {
 constexpr Millis kShotDelay{1500};
 constexpr Millis kWindowNumberDelay{200};
 constexpr Millis kFloodInterval{40};
-constexpr QSize kDisplayShotSize{420, 780};
+constexpr QSize kDisplaySize{420, 780};
 
 // What the demo's windows and store run on: the real services of the desktop, with nothing ever
 // sent, since the store is never started.
@@ -85,13 +87,18 @@ int runDisplayDemo(DemoServices& services, const std::string& id, const std::opt
     const auto model = DisplayModel::demo(DemoContent::displayDocument(), DemoContent::kDisplayAgent, id, 3);
     model->follow(DemoContent::displayMeta(id));
     auto* view = new DisplayView(model, services.views());
-    DisplayPanel panel(nullptr, view);
+    DisplayPanel panel(shot ? nullptr : services.windows().hints, view);
+    panel.setWindowTitle(QString::fromUtf8(DemoContent::kDisplayAgent));
     panel.displayId = id;
-    panel.resize(kDisplayShotSize);
+    panel.resize(kDisplaySize);
+    if (!shot) {
+        panel.show();
+        return QApplication::exec();
+    }
     showOffScreen(&panel);
     int status = 0;
     services.main->after(kShotDelay, [&] {
-        if (shot) status = saveShot(renderContent(view, kDisplayShotSize), *shot);
+        status = saveShot(renderContent(view, kDisplaySize), *shot);
         QCoreApplication::exit(status);
     });
     QApplication::exec();
@@ -131,10 +138,16 @@ std::shared_ptr<SessionStore> makeStore(const DemoServices& services, const Demo
 int runDemo(const std::vector<std::string>& args)
 {
     const DemoOptions options = DemoOptions::parse(args);
+    if (options.shotWithoutPath) {
+        std::fprintf(stderr, "norvex-audio: --shot needs the path of the PNG file to write\n");
+        return 2;
+    }
     if (options.dark) applyAppearance(true);
     if (options.light) applyAppearance(false);
 
     DemoServices services;
+    std::optional<QuitAfterLastWindow> quitAfterLastWindow;
+    if (!options.shot) quitAfterLastWindow.emplace();
     if (options.display) return runDisplayDemo(services, *options.display, options.shot);
 
     const auto store = makeStore(services, options);

@@ -76,6 +76,7 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& args)
     options.mini = has(args, "--mini");
     options.floodLines = readLines(valueOf(args, "--flood"));
     options.shot = valueOf(args, "--shot");
+    options.shotWithoutPath = !options.shot && has(args, "--shot");
     return options;
 }
 

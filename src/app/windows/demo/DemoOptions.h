@@ -34,6 +34,7 @@ struct DemoOptions {
     bool mini = false;
     std::int64_t floodLines = 0;  // 0: no flood
     std::optional<std::string> shot;
+    bool shotWithoutPath = false;  // "--shot" ends the line
 
     static DemoOptions parse(const std::vector<std::string>& args);
 };

@@ -44,7 +44,9 @@ TEST_F(SessionLinksTest, LinksThatAreNotAcceptableNeverAsk)
                   c.refused ? std::optional<std::string>("That link is not a norvex session.") : std::nullopt);
         EXPECT_EQ(tail.added().find("refused attach: ") != std::string::npos, c.refused) << tail.added();
         EXPECT_EQ(state().start.claimKey.has_value(), !c.refused) << "a refused link forgets the claim key";
-        if (c.refused) EXPECT_EQ(item->shown.back().symbol, StatusSymbol::exclamationCircle) << "the note shows";
+        if (c.refused) {
+            EXPECT_EQ(item->shown.back().symbol, StatusSymbol::exclamationCircle) << "the note shows";
+        }
     }
 }
 
