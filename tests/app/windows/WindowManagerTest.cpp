@@ -10,8 +10,38 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+
 namespace norvex::test {
 namespace {
+
+QString defaultsPath()
+{
+    return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json");
+}
+
+// Starts the demo on `display` as a first launch (an earlier case may have left the panel
+// minimised) and returns its panel's window once the demo has shown it; 0 when it never said.
+std::uint32_t startDemo(QProcess& demo, const std::string& display)
+{
+    QFile::remove(defaultsPath());
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DISPLAY", QString::fromStdString(display));
+    demo.setProcessEnvironment(environment);
+    demo.start(QStringLiteral(NORVEX_PROGRAM), {"--demo"});
+    runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; });
+    const std::string line = demo.readLine().toStdString();
+    EXPECT_EQ(line.rfind("window ", 0), 0u) << line;
+    return line.rfind("window ", 0) == 0 ? std::uint32_t(std::stoul(line.substr(7))) : 0;
+}
+
+void endDemo(QProcess& demo)
+{
+    if (demo.state() == QProcess::NotRunning) return;
+    demo.kill();
+    demo.waitForFinished();
+}
 
 struct UnderWindowManager : ::testing::Test {
     std::unique_ptr<PrivateDisplay> display;
@@ -27,25 +57,10 @@ struct UnderWindowManager : ::testing::Test {
             return;
         }
         x11 = std::make_unique<X11Probe>(display->name());
-        // Each case starts as a first launch: an earlier one may have left the panel minimised.
-        QFile::remove(defaultsPath());
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("DISPLAY", QString::fromStdString(display->name()));
-        demo.setProcessEnvironment(environment);
-        demo.start(QStringLiteral(NORVEX_PROGRAM), {"--demo"});
-        ASSERT_TRUE(runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; }));
-        const std::string line = demo.readLine().toStdString();
-        ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-        panel = std::uint32_t(std::stoul(line.substr(7)));
+        panel = startDemo(demo, display->name());
+        ASSERT_NE(panel, 0u);
     }
-    void TearDown() override
-    {
-        if (demo.state() != QProcess::NotRunning) {
-            demo.kill();
-            demo.waitForFinished();
-        }
-    }
+    void TearDown() override { endDemo(demo); }
 
     // A managed window of the demo other than the panel, 52 × 52 and shown.
     std::optional<std::uint32_t> bubble()
@@ -55,10 +70,6 @@ struct UnderWindowManager : ::testing::Test {
             if (window != panel && frame && frame->size() == QSize(52, 52) && x11->viewable(window)) return window;
         }
         return std::nullopt;
-    }
-    static QString defaultsPath()
-    {
-        return QString::fromStdString(testHome() + "/config/norvex-audio/defaults.json");
     }
     nlohmann::json defaults() const
     {
@@ -103,6 +114,38 @@ TEST_F(UnderWindowManager, EveryWindowIsListedAsNorvexWithTheAppsIcon)
         EXPECT_EQ(x11->title(window), "norvex") << window;
         EXPECT_GT(x11->iconCount(window), 0) << window;
     }
+}
+
+// openbox names itself on the root window as it takes the display, and drops the map requests that
+// reach it before it manages windows. Held still right then, it gets the panel's request.
+TEST(WindowManagerStartingUp, APanelShownMeanwhileShowsOnceItRuns)
+{
+    PrivateDisplay display;
+    if (!display.ok()) {
+        reportMissingService("no X server: " + display.error());
+        return;
+    }
+    X11Probe x11(display.name());
+    QProcess openbox;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display.name()));
+    openbox.setProcessEnvironment(environment);
+    openbox.setStandardOutputFile(QProcess::nullDevice());
+    openbox.setStandardErrorFile(QProcess::nullDevice());
+    openbox.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(
+        runEventsUntil([&] { return x11.windowManagerAnnounced(); }, std::chrono::milliseconds(kServiceStartLimitMs)));
+    const auto openboxPid = static_cast<pid_t>(openbox.processId());
+    ::kill(openboxPid, SIGSTOP);
+    QProcess demo;
+    const std::uint32_t panel = startDemo(demo, display.name());
+    ::kill(openboxPid, SIGCONT);
+    ASSERT_NE(panel, 0u);
+
+    EXPECT_TRUE(runEventsUntil([&] { return x11.viewable(panel); }));
+    endDemo(demo);
+    openbox.terminate();
+    openbox.waitForFinished();
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
     int iconCount(std::uint32_t window);
     // The windows the window manager manages.
     std::vector<std::uint32_t> clients();
+    // Whether a window manager named itself on the root window.
+    bool windowManagerAnnounced();
     // Asks the window manager to iconify `window`, as a title bar's minimize button does.
     void requestIconify(std::uint32_t window);
 

@@ -83,7 +83,7 @@ int runDisplayDemo(DemoServices& services, const std::string& id, const std::opt
     const auto model = DisplayModel::demo(DemoContent::displayDocument(), DemoContent::kDisplayAgent, id, 3);
     model->follow(DemoContent::displayMeta(id));
     auto* view = new DisplayView(model, services.views());
-    DisplayPanel panel(nullptr, view);
+    DisplayPanel panel(nullptr, nullptr, view);
     panel.displayId = id;
     panel.resize(kDisplayShotSize);
     showOffScreen(&panel);

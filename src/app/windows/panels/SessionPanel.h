@@ -10,7 +10,7 @@ namespace norvex {
 // by Ctrl+M, asks `onMinimize` and never iconifies it.
 class SessionPanel : public FloatingPanel {
 public:
-    SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
+    SessionPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler, QWidget* content);
 
     // Ctrl alone with M; Shift, Alt, Meta or Caps Lock (X11's lock bit in `nativeModifiers`) with it
     // leave the key to the window.
