@@ -216,13 +216,17 @@ struct SharedFolder {
     {
         fs::permissions(home, fs::perms::others_exec, fs::perm_options::add);
         std::string pattern = (home / "shared-XXXXXX").string();
-        root = mkdtemp(pattern.data());
+        if (!mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "no shared folder in " << home;
+            return;
+        }
+        root = pattern;
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
     ~SharedFolder()
     {
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        if (!root.empty()) fs::remove_all(root, ignored);
         fs::permissions(home, homeWas, ignored);
     }
     // A folder the ordinary user owns.
