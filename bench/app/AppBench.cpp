@@ -16,6 +16,7 @@
 #include "support/FakeLoginItem.h"
 #include "support/FakeSecretStore.h"
 #include "support/FakeTerminationNotice.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 #include "util/ThreadScheduler.h"
 
@@ -31,10 +32,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -52,17 +55,6 @@ void runFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// Runs the main event loop until `condition` holds or `limitMs` passes.
-bool runUntil(const std::function<bool()>& condition, int limitMs)
-{
-    const auto deadline = Steady::now() + std::chrono::milliseconds(limitMs);
-    while (!condition()) {
-        if (Steady::now() > deadline) return false;
-        runFor(5);
-    }
-    return true;
 }
 
 double cpuSeconds()
@@ -118,9 +110,8 @@ public:
         process_.start(QStringLiteral(NORVEX_FAKE_SITE_PROGRAM), {"--report-audio", "--no-start-delay"});
         const QRegularExpression origin("origin:\\s+(\\S+)");
         const QRegularExpression certificates("SSL_CERT_FILE=(\\S+)");
-        return runUntil(
+        return waitFor(
             [&] {
-                read();
                 const auto o = origin.match(text_);
                 const auto c = certificates.match(text_);
                 if (!o.hasMatch() || !c.hasMatch()) return false;
@@ -137,6 +128,22 @@ public:
         const auto found = firstFrames_.find(index);
         if (found == firstFrames_.end()) return std::nullopt;
         return found->second;
+    }
+    // Runs the main event loop until `seen` holds or `limitMs` passes; it wakes when the site prints
+    // or ends, never to poll, so that it costs the figures nothing.
+    bool waitFor(const std::function<bool()>& seen, int limitMs)
+    {
+        read();
+        if (seen()) return true;
+        QEventLoop loop;
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, &loop, [&] {
+            read();
+            if (seen()) loop.quit();
+        });
+        QObject::connect(&process_, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return seen();
     }
     const std::string& origin() const { return origin_; }
     const std::string& certificates() const { return certificates_; }
@@ -188,7 +195,7 @@ private:
 
 std::string toneFile(const std::string& name, double frequencyHz, float amplitude)
 {
-    const std::string path = "/tmp/norvex-app-bench-" + std::to_string(getpid()) + "-" + name + ".raw";
+    const std::string path = test::testHome() + "/" + name + ".raw";
     const std::vector<float> samples = test::sineFrames(frequencyHz, 48000, amplitude, 48000 * 10);
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(samples.data()),
@@ -222,6 +229,14 @@ int main(int argc, char** argv)
     const int starts = argument(argc, argv, 1, 20);
     const int steadySeconds = argument(argc, argv, 2, 60);
     const int memoryMinutes = argument(argc, argv, 3, 60);
+    // The run's own folder (the tones' files) goes with the run, however main returns.
+    struct RunFolder {
+        ~RunFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(test::testHome(), ignored);
+        }
+    } runFolder;
     QApplication application(argc, argv);
     setProcessConstants({});
 
@@ -252,7 +267,7 @@ int main(int argc, char** argv)
         const auto begun = Steady::now();
         app.primary();
         std::optional<Steady::time_point> first;
-        if (!runUntil([&] { return (first = site.firstFrame(static_cast<size_t>(i))).has_value(); }, 20000)) {
+        if (!site.waitFor([&] { return (first = site.firstFrame(static_cast<size_t>(i))).has_value(); }, 20000)) {
             std::fprintf(stderr, "norvex_app_bench: start %d sent no audio\n", i + 1);
             return 1;
         }
@@ -271,7 +286,7 @@ int main(int argc, char** argv)
     if (sinkExists("mic_feed"))
         microphone = std::make_unique<LoopedTone>(toneFile("mic", 1037, 0.3f), "mic_feed", mine);
     app.primary();
-    if (!runUntil([&] { return site.firstFrame(static_cast<size_t>(starts)).has_value(); }, 20000)) {
+    if (!site.waitFor([&] { return site.firstFrame(static_cast<size_t>(starts)).has_value(); }, 20000)) {
         std::fprintf(stderr, "norvex_app_bench: the steady recording sent no audio\n");
         return 1;
     }
@@ -295,7 +310,9 @@ int main(int argc, char** argv)
     double firstMinuteMb = 0;
     double lastMb = 0;
     for (int minute = 1; minute <= std::max(1, memoryMinutes); ++minute) {
-        runUntil([&] { return Steady::now() > recordingSince + std::chrono::minutes(minute); }, 120000);
+        const auto left = recordingSince + std::chrono::minutes(minute) - Steady::now();
+        runFor(static_cast<int>(
+            std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count())));
         lastMb = residentMegabytes();
         if (minute == 1) firstMinuteMb = lastMb;
         std::printf("rss_minute %d %.1f\n", minute, lastMb);

@@ -3,10 +3,6 @@
 #include "support/StopProcess.h"
 #include "support/TestEnvironment.h"
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -15,27 +11,8 @@ namespace norvex::test {
 
 namespace {
 
-// Whether a window manager announced itself on the display's root window.
-bool windowManagerRunning(const std::string& display)
-{
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    bool running = false;
-    if (!xcb_connection_has_error(connection)) {
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        if (atom) {
-            xcb_get_property_reply_t* property = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            running = property && xcb_get_property_value_length(property) == 4;
-            std::free(property);
-        }
-        std::free(atom);
-    }
-    xcb_disconnect(connection);
-    return running;
-}
+// What openbox's start-up command prints once openbox manages windows.
+constexpr char kWindowManagerReady[] = "norvex-window-manager-ready";
 
 }  // namespace
 
@@ -130,17 +107,25 @@ bool PrivateDisplay::startWindowManager()
     environment.insert("DISPLAY", QString::fromStdString(name_));
     windowManager_->setProcessEnvironment(environment);
     windowManager_->setProgram("openbox");
-    windowManager_->setArguments({"--sm-disable"});
-    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    // openbox names itself on the root window as it takes the display, well before it manages
+    // windows, and drops a map request that comes in between: that window never shows. Its start-up
+    // command runs once it manages windows, and prints to openbox's own output.
+    windowManager_->setArguments({"--sm-disable", "--startup", QString("echo ") + kWindowManagerReady});
     windowManager_->setStandardErrorFile(QProcess::nullDevice());
     windowManager_->start();
     if (!windowManager_->waitForStarted(kServiceStartLimitMs)) {
         error_ = "openbox did not start";
         return false;
     }
-    if (!runEventsUntil([this] { return windowManagerRunning(name_); },
-                        std::chrono::milliseconds(kServiceStartLimitMs))) {
-        error_ = "openbox did not take the display";
+    QByteArray printed;
+    const bool ready = runEventsUntil(
+        [&] {
+            printed += windowManager_->readAllStandardOutput();
+            return printed.contains(kWindowManagerReady) || windowManager_->state() != QProcess::Running;
+        },
+        std::chrono::milliseconds(kServiceStartLimitMs));
+    if (!ready || !printed.contains(kWindowManagerReady)) {
+        error_ = "openbox did not take the display: " + printed.trimmed().toStdString();
         return false;
     }
     return true;

@@ -6,8 +6,10 @@
 #include <QTimer>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -48,9 +50,19 @@ bool reportMissingService(const std::string& message)
 const std::string& testHome()
 {
     static const std::string home = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "norvex-test-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return std::string(made ? made : "/tmp");
+        // The home is removed whole when the program ends: only a folder made here may be it.
+        std::error_code noFolder;
+        const std::filesystem::path under = std::filesystem::temp_directory_path(noFolder);
+        std::string pattern = (under / "norvex-test-XXXXXX").string();
+        if (noFolder || !mkdtemp(pattern.data())) {
+            const int error = noFolder ? noFolder.value() : errno;
+            const char* tmpdir = std::getenv("TMPDIR");
+            const std::string where = noFolder ? std::string(tmpdir ? tmpdir : "") : under.string();
+            std::fprintf(stderr, "%s: cannot make a home folder in %s (%s); point TMPDIR at a writable folder\n",
+                         program_invocation_short_name, where.c_str(), std::strerror(error));
+            std::exit(EXIT_FAILURE);
+        }
+        return pattern;
     }();
     return home;
 }

@@ -6,7 +6,8 @@
 
 namespace norvex::test {
 
-// The temporary folder that HOME and the XDG variables point at for this test process.
+// The temporary folder that HOME and the XDG variables point at for this test process, made in
+// TMPDIR when first asked for. A program that cannot make it ends there, with a message.
 const std::string& testHome();
 
 // Integration tests call these first. Under CI=true a missing service fails the test; elsewhere

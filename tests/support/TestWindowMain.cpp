@@ -6,30 +6,32 @@
 //   --tone HZ (plays a sine of HZ to the default output, like the other side of a call)
 //   --app-id ID (the application.id the sound server knows the program by)
 //   --busy (text and a camera tile in place of a plain colour, for video figures)
-// Prints "ready <window id>" once the window is shown and painted. Commands, one per line, each
-// answered "ok" once the display has it: "title TEXT", "next" (next slide), "raise",
-// "resize WIDTH HEIGHT", "unmap" (minimized under a window manager, else unmapped), "close".
-// Ends when standard input ends.
+// Prints "ready <window id>" once the window is shown and painted; when it never shows, prints what
+// the display held and ends with status 3. Commands, one per line, each answered "ok" once the
+// display has it: "title TEXT", "next" (next slide), "raise", "resize WIDTH HEIGHT", "unmap"
+// (minimized under a window manager, else unmapped), "close". Ends when standard input ends.
 #include "support/TestRecording.h"
+#include "support/TestWindowDisplay.h"
 #include "support/TestWindowLook.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <pulse/pulseaudio.h>
-#include <xcb/xcb.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,10 +39,19 @@
 
 namespace {
 
+using norvex::test::describeWindow;
+using norvex::test::mapAgain;
+using norvex::test::mapRequestLost;
 using norvex::test::pageColour;
+using norvex::test::roundTrip;
 using norvex::test::slideColour;
+using norvex::test::windowManagerRunning;
 
 constexpr const char* WEB_DOCUMENT_NAME = "web-document";
+// How long a change the window manager makes may take on a loaded machine.
+constexpr int kSettleLimitMs = 30000;
+// How long a window may wait for a window manager to take it before it is mapped again.
+constexpr int kMapAgainAfterMs = 3000;
 
 QAccessibleInterface* webDocumentAccessible(const QString&, QObject* object)
 {
@@ -103,44 +114,39 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), pageColour()); }
 };
 
-xcb_connection_t* displayConnection()
+// Runs the event loop until `done` holds or `limitMs` has passed. It wakes for events only: what
+// the window manager changes arrives as events.
+bool settle(const std::function<bool()>& done, int limitMs = kSettleLimitMs)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Waits until the X server has handled everything sent so far.
-void roundTrip()
-{
-    if (xcb_connection_t* connection = displayConnection()) {
-        xcb_flush(connection);
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
-}
-
-bool windowManagerRunning()
-{
-    xcb_connection_t* connection = displayConnection();
-    if (!connection) return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr), &std::free);
-    if (!atom || atom->atom == XCB_NONE) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-                               nullptr),
-        &std::free);
-    return property && xcb_get_property_value_length(property.get()) == 4;
-}
-
-// Runs the event loop until `done` holds, for changes that the window manager makes.
-bool settle(const std::function<bool()>& done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The timer's own firing ends the wait: a coarse timer may fire a little early, and a wait for
+    // more events after it would never end.
+    bool late = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&late] { late = true; });
+    limit.start(limitMs);
+    while (!done() && !late) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
+}
+
+// Shows the window and waits until it is exposed; tells what the display held when it never was. A
+// window manager drops a map request that comes while it is still starting up, which leaves the
+// window unmapped for good, so the request is made again while no window manager has taken it.
+std::optional<std::string> showAndWait(QWidget& window)
+{
+    window.show();
+    const auto exposed = [&] { return window.windowHandle() && window.windowHandle()->isExposed(); };
+    const auto id = static_cast<std::uint32_t>(window.winId());
+    for (int waited = kMapAgainAfterMs; !settle(exposed, kMapAgainAfterMs); waited += kMapAgainAfterMs) {
+        if (waited >= kSettleLimitMs)
+            return "not shown after " + std::to_string(waited / 1000) + " s: " + describeWindow(id);
+        if (mapRequestLost(id)) {
+            std::cerr << "norvex-test-window: not taken after " << waited / 1000 << " s (" << describeWindow(id)
+                      << "); mapping it again" << std::endl;
+            mapAgain(id);
+        }
+    }
+    return std::nullopt;
 }
 
 void answer(const std::string& line)
@@ -233,8 +239,10 @@ int main(int argc, char** argv)
         area->setObjectName(WEB_DOCUMENT_NAME);
         area->setGeometry(page);
     }
-    window->show();
-    if (!settle([&] { return window->windowHandle() && window->windowHandle()->isExposed(); })) return 3;
+    if (const auto unseen = showAndWait(*window)) {
+        answer(*unseen);
+        return 3;
+    }
     window->repaint();
     roundTrip();
     answer("ready " + std::to_string(window->winId()));

@@ -52,10 +52,10 @@ SessionWindowController::SessionWindowController(std::shared_ptr<SessionStore> s
       panelWrite_(services_.views.main, services_.views.clock, kQuietMoves, [this] { writePanelFrame(); })
 {
     miniView_ = new MiniView(store_, services_.views);
-    mini_ = std::make_unique<MiniPanel>(services_.hints, miniView_);
+    mini_ = std::make_unique<MiniPanel>(services_.hints, services_.views.main, miniView_);
     mini_->resize(MiniView::kSide, MiniView::kSide);
     rootView_ = new SessionRootView(store_, services_.views, services_.pages);
-    panel_ = std::make_unique<SessionPanel>(services_.hints, rootView_);
+    panel_ = std::make_unique<SessionPanel>(services_.hints, services_.views.main, rootView_);
 
     const auto storedMini = services_.defaults->value(kMiniKey);
     isMini_ = store_->hasSession() && storedMini && storedMini->is_boolean() && storedMini->get<bool>();

@@ -43,7 +43,8 @@ void SessionWindowController::syncDisplays()
 DisplayPanel* SessionWindowController::makeDisplayPanel(const std::string& id,
                                                         const std::shared_ptr<DisplayModel>& model)
 {
-    auto panel = std::make_unique<DisplayPanel>(services_.hints, new DisplayView(model, services_.views));
+    auto panel =
+        std::make_unique<DisplayPanel>(services_.hints, services_.views.main, new DisplayView(model, services_.views));
     const std::string& agent = model->meta().agent;
     // A title's "[*]" would be taken as the unsaved-changes mark; doubled, it shows as written.
     panel->setWindowTitle(QString::fromStdString(agent.empty() ? std::string("norvex") : agent)

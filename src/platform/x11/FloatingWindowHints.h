@@ -16,6 +16,11 @@ public:
 
     // Whether a window's opacity shows: only a compositing manager draws it.
     virtual bool opacityShows() = 0;
+
+    // Maps `window` again when its map request went nowhere: it is unmapped and no window manager
+    // has taken it, as when one that was still starting up got the request and dropped it. Returns
+    // whether it asked again.
+    virtual bool mapAgainIfDropped(WindowId window) = 0;
 };
 
 }  // namespace norvex

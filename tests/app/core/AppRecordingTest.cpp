@@ -3,6 +3,8 @@
 #include "app/core/RecordingRules.h"
 #include "app/linux/LinuxApp.h"
 #include "app/linux/adapters/SessionStoreAdapter.h"
+#include "audio/Mixer.h"
+#include "audio/PreRollBuffer.h"
 #include "platform/pulse/PulseTestKit.h"
 #include "support/AudioTestKit.h"
 #include "support/FakeAppSeams.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 using namespace norvex;
 using namespace norvex::test;
@@ -150,6 +153,26 @@ protected:
         const char* name = std::getenv("NORVEX_TEST_MIC_FEED");
         return name ? name : "mic_feed";
     }
+    // Waits until the held audio carries `span` of the microphone. The sound server delivers a
+    // capture's first samples a while after it starts (a null sink first finishes the block it
+    // renders, up to 2 s), so the held audio may begin with as much silence.
+    void holdMicrophone(std::chrono::milliseconds span)
+    {
+        Mixer& mixer = *app().dependencies().mixer;
+        // The time since the microphone's last delivery only grows until its first one.
+        double sinceDelivery = mixer.silence().mic;
+        ASSERT_TRUE(FakeSite::waitUntil(
+            [&] {
+                const double before = std::exchange(sinceDelivery, mixer.silence().mic);
+                return sinceDelivery < before;
+            },
+            20s))
+            << "the microphone delivered nothing";
+        const PreRollBuffer& preRoll = *app().dependencies().preRoll;
+        const std::int64_t from = preRoll.held().bytes;
+        const std::int64_t wanted = PreRoll::bytesPerSecond() * span.count() / 1000;
+        ASSERT_TRUE(FakeSite::waitUntil([&] { return preRoll.held().bytes >= from + wanted; }, 20s));
+    }
     // Starts a recording by hand and waits until the site has its socket.
     void startRecording(size_t socketsBefore = 0)
     {
@@ -185,10 +208,16 @@ protected:
 
 TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
 {
-    script.readyAfter = 3s;
     scriptSession(site, script);
+    site.greet(audioPath(script.token), "");
     playBothSides(14);
     startRecording();
+    // Ready comes once the held audio carries more than a burst's period of the microphone, so an
+    // edge is heard before it.
+    ASSERT_NO_FATAL_FAILURE(holdMicrophone(2s));
+    const double heldAtReady = static_cast<double>(app().dependencies().preRoll->held().bytes) /
+                               static_cast<double>(PreRoll::bytesPerSecond());
+    site.sendText(audioPath(script.token), R"({"type":"ready"})");
 
     // A few seconds of live audio after the hand-over.
     ASSERT_TRUE(FakeSite::waitUntil([&] { return texts().size() == 1; }, 10s));
@@ -227,8 +256,8 @@ TEST_F(AppRecording, AManualStartHandsOverWhatWasHeardUntilReadyThenGoesLive)
     ASSERT_NE(sending, std::string::npos) << lines;
     double heldSeconds = 0;
     std::from_chars(lines.data() + sending + 18, lines.data() + lines.size(), heldSeconds);
-    EXPECT_GT(heldSeconds, 1.5);
-    EXPECT_LE(heldSeconds, 3.6) << "ready came 3 s after the socket opened";
+    EXPECT_GE(heldSeconds, heldAtReady - 0.05);
+    EXPECT_LE(heldSeconds, heldAtReady + 0.6) << "ready came once " << heldAtReady << " s were held";
     EXPECT_TRUE(seconds == static_cast<std::int64_t>(std::ceil(heldSeconds - 0.05)) ||
                 seconds == static_cast<std::int64_t>(std::ceil(heldSeconds + 0.05)))
         << seconds << " announced for " << heldSeconds << " s held";

@@ -207,6 +207,7 @@ public:
     bool composited = false;
     void apply(WindowId) override {}
     bool opacityShows() override { return composited; }
+    bool mapAgainIfDropped(WindowId) override { return false; }
 };
 
 TEST_F(RealWindows, TheBubbleIsTranslucentUnderACompositorAndCutToItsDiscWithout)

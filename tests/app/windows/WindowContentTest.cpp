@@ -86,7 +86,7 @@ TEST_F(WindowContent, ABubbleWithoutACompositorIsCutToWhatItShowsWithNoRim)
         const auto shown = c.session ? store : idle;
         shown->setRecording(c.rec);
         auto* view = new MiniView(shown, context());
-        MiniPanel bubble(nullptr, view);
+        MiniPanel bubble(nullptr, nullptr, view);
         bubble.resize(MiniView::kSide, MiniView::kSide);
         bubble.show();
         const QRegion cut = bubble.mask();
@@ -122,8 +122,8 @@ TEST_F(WindowContent, ABubbleWithoutACompositorIsCutToWhatItShowsWithNoRim)
 
 TEST_F(WindowContent, NoPanelIconifiesAndOnlyTheSessionPanelGoesToTheBubble)
 {
-    SessionPanel session(nullptr, new QWidget);
-    DisplayPanel display(nullptr, new QWidget);
+    SessionPanel session(nullptr, nullptr, new QWidget);
+    DisplayPanel display(nullptr, nullptr, new QWidget);
     int bubbles = 0;
     session.onMinimize = [&] { ++bubbles; };
     const struct {
@@ -242,7 +242,7 @@ TEST_F(WindowContent, ThePanelTakesCtrlMAlone)
         {Qt::NoModifier, 0, Qt::Key_M, false},
         {Qt::ControlModifier, 0, Qt::Key_N, false},
     };
-    SessionPanel panel(nullptr, new QWidget);
+    SessionPanel panel(nullptr, nullptr, new QWidget);
     int minimized = 0;
     panel.onMinimize = [&] { ++minimized; };
     for (const Case& c : cases) {
@@ -294,7 +294,7 @@ TEST_F(WindowContent, CtrlQQuitsFromAnyWindowOnceWhileOtherChordsStayWithTheWind
 // A panel that counts the moves it hands to the window manager.
 class MoveCountingPanel : public SessionPanel {
 public:
-    MoveCountingPanel() : SessionPanel(nullptr, new QWidget) {}
+    MoveCountingPanel() : SessionPanel(nullptr, nullptr, new QWidget) {}
     int moves = 0;
 
 protected:

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+
 namespace norvex::test {
 namespace {
 
@@ -29,14 +31,27 @@ struct DemoUnderWindowManager : ::testing::Test {
         display = std::make_unique<PrivateDisplay>(PrivateDisplay::Options{1280, 800, true});
         if (!display->ok()) return reportMissingService("no X server with a window manager: " + display->error());
         x11 = std::make_unique<X11Probe>(display->name());
-        // Each case starts as a first launch: an earlier one may have left the panel minimised.
+        launchDemo(options);
+        return true;
+    }
+    // Starts the demo on the case's display as a first launch: an earlier case may have left the
+    // panel minimised.
+    void launchDemo(const QStringList& options)
+    {
         QFile::remove(defaultsPath());
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("DISPLAY", QString::fromStdString(display->name()));
         demo.setProcessEnvironment(environment);
         demo.start(QStringLiteral(NORVEX_PROGRAM), QStringList{"--demo"} + options);
-        return true;
+    }
+    // The session demo's panel, from the line the demo prints first; 0 when it never said.
+    std::uint32_t panelWindow()
+    {
+        runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; });
+        const std::string line = demo.readLine().toStdString();
+        EXPECT_EQ(line.rfind("window ", 0), 0u) << line;
+        return line.rfind("window ", 0) == 0 ? std::uint32_t(std::stoul(line.substr(7))) : 0;
     }
     void TearDown() override
     {
@@ -61,10 +76,8 @@ struct UnderWindowManager : DemoUnderWindowManager {
     void SetUp() override
     {
         if (!startDemo({})) return;
-        ASSERT_TRUE(runEventsUntil([&] { return demo.canReadLine() || demo.state() == QProcess::NotRunning; }));
-        const std::string line = demo.readLine().toStdString();
-        ASSERT_EQ(line.rfind("window ", 0), 0u) << line;
-        panel = std::uint32_t(std::stoul(line.substr(7)));
+        panel = panelWindow();
+        ASSERT_NE(panel, 0u);
     }
 
     // A managed window of the demo other than the panel, 52 × 52 and shown.
@@ -199,6 +212,39 @@ TEST_F(DemoUnderWindowManager, TheDisplayDemoShowsItsWindowUntilItIsClosed)
     EXPECT_EQ(demo.state(), QProcess::Running);
     x11->requestClose(*shown);
     EXPECT_TRUE(endedWell()) << demo.readAllStandardError().toStdString();
+}
+
+// openbox names itself on the root window as it takes the display, and drops the map requests that
+// reach it before it manages windows. Held still right then, it gets the panel's request.
+struct WindowManagerStartingUp : DemoUnderWindowManager {};
+
+TEST_F(WindowManagerStartingUp, APanelShownMeanwhileShowsOnceItRuns)
+{
+    display = std::make_unique<PrivateDisplay>();
+    if (!display->ok()) {
+        reportMissingService("no X server: " + display->error());
+        return;
+    }
+    x11 = std::make_unique<X11Probe>(display->name());
+    QProcess openbox;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display->name()));
+    openbox.setProcessEnvironment(environment);
+    openbox.setStandardOutputFile(QProcess::nullDevice());
+    openbox.setStandardErrorFile(QProcess::nullDevice());
+    openbox.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(
+        runEventsUntil([&] { return x11->windowManagerAnnounced(); }, std::chrono::milliseconds(kServiceStartLimitMs)));
+    const auto openboxPid = static_cast<pid_t>(openbox.processId());
+    ::kill(openboxPid, SIGSTOP);
+    launchDemo({});
+    const std::uint32_t panel = panelWindow();
+    ::kill(openboxPid, SIGCONT);
+    ASSERT_NE(panel, 0u);
+
+    EXPECT_TRUE(runEventsUntil([&] { return x11->viewable(panel); }));
+    openbox.terminate();
+    openbox.waitForFinished();
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ std::optional<QRect> X11Probe::frame(std::uint32_t window)
                  geometry->height + int(extents.top + extents.bottom));
 }
 
+bool X11Probe::windowManagerAnnounced()
+{
+    if (!x11_->get()) return false;
+    xcb_window_t check = XCB_NONE;
+    return xcb_ewmh_get_supporting_wm_check_reply(
+               ewmh(*x11_), xcb_ewmh_get_supporting_wm_check(ewmh(*x11_), x11_->root()), &check, nullptr) &&
+           check != XCB_NONE;
+}
+
 bool X11Probe::viewable(std::uint32_t window)
 {
     xcb_connection_t* connection = x11_->get();

@@ -49,6 +49,8 @@ public:
     std::vector<std::uint32_t> clients();
     // The same, bottom to top, as the window manager stacks them.
     std::vector<std::uint32_t> stacking();
+    // Whether a window manager named itself on the root window.
+    bool windowManagerAnnounced();
     // Asks the window manager to iconify `window`, as a title bar's minimize button does.
     void requestIconify(std::uint32_t window);
     // Asks the window manager to bring `window` to the front and focus it, as a task bar does; it

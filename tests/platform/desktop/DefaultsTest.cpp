@@ -238,20 +238,29 @@ bool startAsOrdinaryUser(const std::string& path, const std::string& stateFolder
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// A private folder under /tmp that the ordinary user of startAsOrdinaryUser() can reach: not under
-// TMPDIR, which lies in the program's own home folder that only its user may enter.
+// A private folder in the program's home that the ordinary user of startAsOrdinaryUser() can reach:
+// while it exists, others may pass through the home (never list it), which only its user may enter
+// otherwise. Inside the home it goes with the program however the program ends.
 struct SharedFolder {
+    const fs::path home{test::testHome()};
+    const fs::perms homeWas{fs::status(home).permissions()};
     fs::path root;
     SharedFolder()
     {
-        std::string pattern = "/tmp/norvex-defaults-XXXXXX";
-        root = mkdtemp(pattern.data());
+        fs::permissions(home, fs::perms::others_exec, fs::perm_options::add);
+        std::string pattern = (home / "shared-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            ADD_FAILURE() << "no shared folder in " << home;
+            return;
+        }
+        root = pattern;
         fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
     ~SharedFolder()
     {
         std::error_code ignored;
-        fs::remove_all(root, ignored);
+        if (!root.empty()) fs::remove_all(root, ignored);
+        fs::permissions(home, homeWas, ignored);
     }
     // A folder the ordinary user owns.
     fs::path make(const std::string& name) const

@@ -87,7 +87,7 @@ int runDisplayDemo(DemoServices& services, const std::string& id, const std::opt
     const auto model = DisplayModel::demo(DemoContent::displayDocument(), DemoContent::kDisplayAgent, id, 3);
     model->follow(DemoContent::displayMeta(id));
     auto* view = new DisplayView(model, services.views());
-    DisplayPanel panel(shot ? nullptr : services.windows().hints, view);
+    DisplayPanel panel(shot ? nullptr : services.windows().hints, services.main, view);
     panel.setWindowTitle(QString::fromUtf8(DemoContent::kDisplayAgent));
     panel.displayId = id;
     panel.resize(kDisplaySize);

@@ -4,9 +4,10 @@
 
 namespace norvex {
 
-DisplayPanel::DisplayPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
+DisplayPanel::DisplayPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler,
+                           QWidget* content)
     : FloatingPanel(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, std::move(hints),
-                    content)
+                    std::move(scheduler), content)
 {
     setMinimumSize(int(PanelSizes::kDisplayMinWidth), int(PanelSizes::kDisplayMinHeight));
     setMovableByBackground(true);

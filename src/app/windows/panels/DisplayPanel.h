@@ -10,7 +10,7 @@ namespace norvex {
 // An agent display's window: titled, closable, resizable, not minimizable.
 class DisplayPanel : public FloatingPanel {
 public:
-    DisplayPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
+    DisplayPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler, QWidget* content);
 
     // The agent display shown, once the controller has set it.
     std::optional<std::string> displayId;

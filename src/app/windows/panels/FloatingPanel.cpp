@@ -2,11 +2,13 @@
 
 #include "app/windows/geometry/WindowDecoration.h"
 #include "platform/x11/FloatingWindowHints.h"
+#include "util/Log.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -21,8 +23,12 @@ bool onX11()
 
 }  // namespace
 
-FloatingPanel::FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
-    : QWidget(nullptr, flags | Qt::Tool | Qt::WindowStaysOnTopHint), hints_(std::move(hints)), content_(content)
+FloatingPanel::FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWindowHints> hints,
+                             std::shared_ptr<Scheduler> scheduler, QWidget* content)
+    : QWidget(nullptr, flags | Qt::Tool | Qt::WindowStaysOnTopHint),
+      hints_(std::move(hints)),
+      scheduler_(std::move(scheduler)),
+      content_(content)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
@@ -31,6 +37,11 @@ FloatingPanel::FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWind
     // The window's size is the controller's; the content takes what it gets.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(content_);
+}
+
+FloatingPanel::~FloatingPanel()
+{
+    takenCheck_.cancel();
 }
 
 QMargins FloatingPanel::decoration() const
@@ -74,6 +85,7 @@ void FloatingPanel::showEvent(QShowEvent* event)
     // Sent before the window is mapped: the window manager reads the hints as it takes the window.
     if (hints_ && onX11()) hints_->apply(static_cast<WindowId>(winId()));
     decorationChecks_ = kDecorationChecks;
+    checkTaken(kMapAttempts);
     QWidget::showEvent(event);
     Q_EMIT visibilityChanged();
 }
@@ -82,6 +94,18 @@ void FloatingPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     Q_EMIT visibilityChanged();
+}
+
+void FloatingPanel::checkTaken(int attemptsLeft)
+{
+    takenCheck_.cancel();
+    if (!hints_ || !scheduler_ || !onX11() || attemptsLeft == 0) return;
+    takenCheck_ = scheduler_->after(kTakenWithin, [panel = QPointer<FloatingPanel>(this), attemptsLeft] {
+        if (!panel || !panel->isVisible()) return;
+        if (!panel->hints_->mapAgainIfDropped(static_cast<WindowId>(panel->winId()))) return;
+        log("window \"" + panel->windowTitle().toStdString() + "\": no window manager took it; mapped again");
+        panel->checkTaken(attemptsLeft - 1);
+    });
 }
 
 void FloatingPanel::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Scheduler.h"
+
 #include <QMargins>
 #include <QPointF>
 #include <QRect>
@@ -16,12 +18,17 @@ class FloatingWindowHints;
 // without taking the keyboard (a click still focuses it unless it refuses focus), hidden and kept
 // when closed, and never iconified: a window manager's minimize leaves it where it is and calls
 // `minimizeAsked`. Its content never sizes it. Frames are in Qt's coordinates and include the window
-// manager's decoration, learnt once the window has been shown.
+// manager's decoration, learnt once the window has been shown. A window manager that was still
+// starting up when the window was mapped may have dropped the request: while the window stays shown
+// and no window manager has taken it, it is mapped again every few seconds, a few times.
 class FloatingPanel : public QWidget {
     Q_OBJECT
 public:
-    // `hints` may be null (no X server).
-    FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
+    // `hints` may be null (no X server); `scheduler` (the main thread's) may be null when nothing
+    // needs to follow the window after it was shown.
+    FloatingPanel(Qt::WindowFlags flags, std::shared_ptr<FloatingWindowHints> hints,
+                  std::shared_ptr<Scheduler> scheduler, QWidget* content);
+    ~FloatingPanel() override;
 
     QWidget* content() const { return content_; }
 
@@ -62,8 +69,14 @@ private:
     // times after each show.
     void followDecoration();
     static constexpr int kDecorationChecks = 8;
+    // Checks after a while that a window manager took the shown window, or there is none.
+    void checkTaken(int attemptsLeft);
+    static constexpr Millis kTakenWithin{3000};
+    static constexpr int kMapAttempts = 5;
 
     std::shared_ptr<FloatingWindowHints> hints_;
+    std::shared_ptr<Scheduler> scheduler_;
+    TimerHandle takenCheck_;
     QWidget* content_;
     QMargins learnt_;
     QMargins used_;

@@ -8,8 +8,11 @@
 
 namespace norvex {
 
-MiniPanel::MiniPanel(std::shared_ptr<FloatingWindowHints> hints, MiniView* content)
-    : FloatingPanel(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus, std::move(hints), content), view_(content)
+MiniPanel::MiniPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler,
+                     MiniView* content)
+    : FloatingPanel(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus, std::move(hints), std::move(scheduler),
+                    content),
+      view_(content)
 {
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Untitled, a window would be listed under the program's file name.

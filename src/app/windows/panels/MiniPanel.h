@@ -19,7 +19,7 @@ class MiniPanel : public FloatingPanel {
 public:
     static constexpr double kTapSlopPt = 3.0;
 
-    MiniPanel(std::shared_ptr<FloatingWindowHints> hints, MiniView* content);
+    MiniPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler, MiniView* content);
 
     // Where a compositor runs the window is translucent and its round edge smooth; without one it
     // is cut to the bubble's shape, which has no room for a rim. Takes effect while hidden: a

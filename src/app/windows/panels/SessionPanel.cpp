@@ -7,10 +7,11 @@
 
 namespace norvex {
 
-SessionPanel::SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content)
+SessionPanel::SessionPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler,
+                           QWidget* content)
     : FloatingPanel(
           Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint,
-          std::move(hints), content)
+          std::move(hints), std::move(scheduler), content)
 {
     setWindowTitle(QStringLiteral("norvex"));
     setMinimumSize(int(PanelSizes::kSessionMinWidth), int(PanelSizes::kSessionMinHeight));

@@ -10,7 +10,7 @@ namespace norvex {
 // by Ctrl+M, asks `onMinimize` and never iconifies it.
 class SessionPanel : public FloatingPanel {
 public:
-    SessionPanel(std::shared_ptr<FloatingWindowHints> hints, QWidget* content);
+    SessionPanel(std::shared_ptr<FloatingWindowHints> hints, std::shared_ptr<Scheduler> scheduler, QWidget* content);
 
     // Ctrl alone with M, by the rule of isControlChord().
     static bool isMinimizeKey(int key, Qt::KeyboardModifiers modifiers, quint32 nativeModifiers);

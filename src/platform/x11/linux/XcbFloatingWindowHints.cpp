@@ -46,4 +46,25 @@ bool XcbFloatingWindowHints::opacityShows()
            owner != XCB_NONE;
 }
 
+bool XcbFloatingWindowHints::mapAgainIfDropped(WindowId window)
+{
+    xcb_connection_t* connection = connection_->get();
+    if (!connection || window == 0) return false;
+    const char name[] = "WM_STATE";
+    const auto atomCookie = xcb_intern_atom(connection, 0, sizeof(name) - 1, name);
+    const auto attributesCookie = xcb_get_window_attributes(connection, window);
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(connection, atomCookie, nullptr));
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, attributesCookie, nullptr));
+    if (!atom || !attributes || attributes->map_state != XCB_MAP_STATE_UNMAPPED) return false;
+    XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 2), nullptr));
+    if (!state || xcb_get_property_value_length(state.get()) > 0) return false;
+    xcb_map_window(connection, window);
+    XcbReply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    connection_->discardEvents();
+    return true;
+}
+
 }  // namespace norvex

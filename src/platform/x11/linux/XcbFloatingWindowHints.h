@@ -13,7 +13,8 @@ class XcbConnection;
 // and _NET_WM_STATE with _NET_WM_STATE_STICKY and _NET_WM_STATE_ABOVE, to which the toolkit adds
 // its own states as it maps the window. Written on a connection of their own and confirmed by a
 // round trip, so they are in place before the toolkit maps the window on its connection. Opacity
-// shows while some client owns the screen's compositing manager selection.
+// shows while some client owns the screen's compositing manager selection. A window manager takes a
+// window by setting WM_STATE on it.
 class XcbFloatingWindowHints final : public FloatingWindowHints {
 public:
     // `displayName` empty: the DISPLAY of the environment.
@@ -22,6 +23,7 @@ public:
 
     void apply(WindowId window) override;
     bool opacityShows() override;
+    bool mapAgainIfDropped(WindowId window) override;
 
 private:
     std::unique_ptr<XcbConnection> connection_;

@@ -38,6 +38,9 @@ namespace {
 constexpr double kCallHz = 440;
 constexpr double kMicHz = 1037;
 constexpr size_t kFrameBytes = 3840;
+// How soon the call watch tells that a call ended: after 2 s without the call, on its 2 s tick; a
+// busy machine may skip a tick and take a while over the sound server's answer and the notice.
+constexpr auto kCallEndSeenWithin = std::chrono::seconds(8);
 // 16-bit mono at 48 kHz, as the site gets it.
 constexpr std::int64_t kBytesPerSecond = 2 * 48000;
 
@@ -229,8 +232,11 @@ TEST_F(CallWatchEndToEnd, ACallIsRecordedByItselfAndFinishedWhenItEnds)
         ASSERT_TRUE(FakeSite::waitUntil([&] { return !audioSockets()[socketsBefore].open; }, 25s));
         const auto closed = std::chrono::steady_clock::now();
         EXPECT_GT(closed - ended, 9s) << "the finish countdown ran";
-        // Measured from the notice: how soon a busy machine sees the microphone let go is not ours.
+        // The notice is timed from the call's end, the countdown from its notice.
         const auto countdownBegan = postedTitled("Call ended").back().at;
+        EXPECT_LT(countdownBegan - ended, kCallEndSeenWithin)
+            << std::chrono::duration_cast<std::chrono::milliseconds>(countdownBegan - ended).count()
+            << " ms from the call's end to its notice";
         EXPECT_GT(closed - countdownBegan, 9s) << "the whole finish countdown ran";
         EXPECT_LT(closed - countdownBegan, 20s);
 
