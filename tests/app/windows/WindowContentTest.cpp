@@ -260,8 +260,8 @@ TEST_F(WindowContent, CtrlQQuitsFromAnyWindowOnceWhileOtherChordsStayWithTheWind
     int quits = 0;
     std::optional<QuitKey> quitKey(std::in_place, [&] { ++quits; });
     auto* field = new QLineEdit;
-    SessionPanel session(nullptr, field);
-    DisplayPanel display(nullptr, new QWidget);
+    SessionPanel session(nullptr, nullptr, field);
+    DisplayPanel display(nullptr, nullptr, new QWidget);
     QWidget* const windows[] = {&session, field, &display};
     const struct {
         const char* name;
