@@ -124,8 +124,8 @@ void benchRender()
 
 int main(int argc, char** argv)
 {
-    const std::string folder =
-        std::filesystem::temp_directory_path() / ("norvex-desktop-bench-" + std::to_string(getpid()));
+    // A folder made for this run alone, since it is removed whole at the end.
+    const std::string& folder = test::testHome();
     auto bus = test::PrivateSessionBus::start(folder);
     const char* display = std::getenv("DISPLAY");
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", display && display[0] ? "xcb" : "offscreen", 1);

@@ -73,9 +73,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return showWindow(argc, argv);
     QCoreApplication application(argc, argv);
     test::PrivateDisplay display(test::PrivateDisplay::Options{1920, 1080, false});
-    char folder[] = "/tmp/norvex-page-area-bench-XXXXXX";
+    // A folder made for this run alone, since it is removed whole at the end.
+    const std::string& folder = test::testHome();
     // Points this process's session bus at it, which the accessibility tree reads.
-    const auto bus = mkdtemp(folder) ? test::PrivateSessionBus::start(folder) : nullptr;
+    const auto bus = test::PrivateSessionBus::start(folder);
     if (!display.ok() || !bus) {
         std::fprintf(stderr, "page-area bench: no X server or session bus %s\n", display.error().c_str());
         return 1;

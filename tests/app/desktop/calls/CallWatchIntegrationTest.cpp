@@ -41,8 +41,8 @@ constexpr size_t kFrameBytes = 3840;
 // How soon the call watch tells that a call ended: after 2 s without the call, on its 2 s tick; a
 // busy machine may skip a tick and take a while over the sound server's answer and the notice.
 constexpr auto kCallEndSeenWithin = std::chrono::seconds(8);
-// 16-bit mono at 48 kHz, as the site gets it.
-constexpr std::int64_t kBytesPerSecond = 2 * 48000;
+// 16-bit mono at 24 kHz, as the site gets it.
+constexpr std::int64_t kBytesPerSecond = 2 * 24000;
 
 // Screen capture as the app uses it, with the sound server asked directly for the call.
 class PulseCallCapture final : public AppCapture {
