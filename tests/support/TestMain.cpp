@@ -32,6 +32,7 @@ using TestApplication = QCoreApplication;
 #include <memory>
 #include <string>
 
+#if defined(NORVEX_TEST_DESKTOP) || defined(NORVEX_TEST_OWN_DISPLAY)
 namespace {
 
 // Listing the tests (at build time) needs no service.
@@ -43,6 +44,7 @@ bool listingTests(int argc, char** argv)
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv)
 {
