@@ -84,6 +84,35 @@ TEST(FlowArrange, NarrowsOnlyWhatCannotFitAndStretchesWhatMay)
     }
 }
 
+TEST(FlowArrange, RowsWithoutStretchKeepToTheTrailingEdgeWhenAsked)
+{
+    const struct {
+        const char* label;
+        std::vector<FlowItem> items;
+        QSize size;
+        std::vector<QRect> frames;
+    } cases[] = {
+        {"each row to the right, the size as at the left",
+         {{{50, 20}, 50, 0}, {{60, 20}, 60, 0}},
+         {60, 46},
+         {{50, 0, 50, 20}, {40, 26, 60, 20}}},
+        {"a stretching item still takes the row's room",
+         {{{30, 20}, 30, 0}, {{40, 20}, 20, 1}},
+         {100, 20},
+         {{0, 0, 30, 20}, {36, 0, 64, 20}}},
+        {"a row that fills the width stays",
+         {{{47, 20}, 47, 0}, {{47, 20}, 47, 0}},
+         {100, 20},
+         {{0, 0, 47, 20}, {53, 0, 47, 20}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const FlowArrangement arrangement = arrangeFlow(100, c.items, 6, FlowEdge::trailing);
+        EXPECT_EQ(arrangement.size, c.size);
+        EXPECT_EQ(arrangement.frames, c.frames);
+    }
+}
+
 TEST(FlowLayout, PlacesItemsAsArrangedAndCentresThoseAlignedSo)
 {
     QWidget row;

@@ -420,7 +420,7 @@ TEST_F(ViewsScreenshots, FooterSituations)
 
 // The camera tile's row at the window's default and least widths, under the default style and
 // another: every control shows its whole text inside the window.
-TEST_F(ViewsScreenshots, TileRowFitsTheWindow)
+TEST_F(ViewsScreenshots, TheFooterWithItsTileRowFitsTheWindow)
 {
     site.reply("GET", live("/show"), Reply::json(R"({"can":true,"showing":{"kind":"card","title":"Agenda"}})"));
     site.reply("GET", "/api/me/stills", Reply::json(R"([{"id":"1","name":"Harbour"}])"));
@@ -439,7 +439,8 @@ TEST_F(ViewsScreenshots, TileRowFitsTheWindow)
             TileRow* row = shown->footer()->tileRow();
             ASSERT_TRUE(FakeSite::waitUntil([&] { return row->isVisible(); }));
             look(shown->footer(), name);
-            for (QAbstractButton* control : row->controls->findChildren<QAbstractButton*>()) {
+            // The session's buttons above the row too: four of them pass the narrowest window.
+            for (QAbstractButton* control : shown->footer()->findChildren<QAbstractButton*>()) {
                 if (!control->isVisible()) continue;
                 const std::string text = control->text().toStdString();
                 EXPECT_GE(control->width(), control->sizeHint().width()) << text << ": its whole text";

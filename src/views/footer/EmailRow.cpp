@@ -44,8 +44,8 @@ EmailRow::EmailRow(std::shared_ptr<SessionStore> store, QWidget* parent) : QWidg
     savedButtons_ = new TrailingButtons(savedRow_);
     change_ = new TextButton(QStringLiteral("Change"), TextButton::Kind::link, savedButtons_);
     turnOff_ = new TextButton(QStringLiteral("Turn off"), TextButton::Kind::link, savedButtons_);
-    savedButtons_->row()->addWidget(change_);
-    savedButtons_->row()->addWidget(turnOff_);
+    savedButtons_->addButton(change_);
+    savedButtons_->addButton(turnOff_);
     savedLine_->addWidget(savedButtons_);
     stack->addWidget(savedRow_);
 

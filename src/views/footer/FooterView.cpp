@@ -48,7 +48,7 @@ FooterView::FooterView(std::shared_ptr<SessionStore> store, const ViewContext&, 
     openInBrowser_ = new TextButton(QStringLiteral("Open in browser"), TextButton::Kind::standard, buttonsBox_);
     signIn_ = new TextButton(QStringLiteral("Sign in"), TextButton::Kind::prominent, buttonsBox_);
     for (QPushButton* button : {copyLink_, whiteboard_, document_, openInBrowser_, signIn_})
-        buttonsBox_->row()->addWidget(button);
+        buttonsBox_->addButton(button);
     status_->addWidget(buttonsBox_);
     stack->addLayout(status_);
 

@@ -7,14 +7,22 @@ namespace norvex {
 namespace {
 
 // Hands the room the row of frames [first, end) leaves within `width` to its stretching items,
-// moving the frames after each one along.
-void stretchRow(std::vector<QRect>& frames, const std::vector<FlowItem>& items, size_t first, size_t end, int width)
+// moving the frames after each one along; a row without any moves whole to the trailing edge when
+// `edge` says so. Returns how wide the row is, not counting that move.
+int fillRow(std::vector<QRect>& frames, const std::vector<FlowItem>& items, size_t first, size_t end, int width,
+            FlowEdge edge)
 {
-    if (first == end) return;
-    const int room = width - frames[end - 1].right() - 1;
+    if (first == end) return 0;
+    const int extent = frames[end - 1].right() + 1;
+    const int room = width - extent;
     int shares = 0;
     for (size_t i = first; i < end; ++i) shares += items[i].stretch;
-    if (room <= 0 || shares == 0) return;
+    if (room <= 0) return extent;
+    if (shares == 0) {
+        if (edge == FlowEdge::trailing)
+            for (size_t i = first; i < end; ++i) frames[i].translate(room, 0);
+        return extent;
+    }
     int given = 0;
     int sharesLeft = shares;
     for (size_t i = first; i < end; ++i) {
@@ -26,22 +34,24 @@ void stretchRow(std::vector<QRect>& frames, const std::vector<FlowItem>& items, 
         frames[i].setWidth(frames[i].width() + extra);
         given += extra;
     }
+    return width;
 }
 
 }  // namespace
 
-FlowArrangement arrangeFlow(int width, const std::vector<FlowItem>& items, int spacing)
+FlowArrangement arrangeFlow(int width, const std::vector<FlowItem>& items, int spacing, FlowEdge edge)
 {
     FlowArrangement arrangement;
     arrangement.frames.reserve(items.size());
     int x = 0;
     int y = 0;
     int rowHeight = 0;
+    int widest = 0;
     size_t rowStart = 0;
     for (size_t i = 0; i < items.size(); ++i) {
         int itemWidth = items[i].ideal.width();
         if (x > 0 && x + itemWidth > width) {
-            stretchRow(arrangement.frames, items, rowStart, i, width);
+            widest = std::max(widest, fillRow(arrangement.frames, items, rowStart, i, width, edge));
             rowStart = i;
             y += rowHeight + spacing;
             x = 0;
@@ -52,9 +62,7 @@ FlowArrangement arrangeFlow(int width, const std::vector<FlowItem>& items, int s
         rowHeight = std::max(rowHeight, items[i].ideal.height());
         x += itemWidth + spacing;
     }
-    stretchRow(arrangement.frames, items, rowStart, items.size(), width);
-    int widest = 0;
-    for (const QRect& frame : arrangement.frames) widest = std::max(widest, frame.right() + 1);
+    widest = std::max(widest, fillRow(arrangement.frames, items, rowStart, items.size(), width, edge));
     arrangement.size = items.empty() ? QSize(0, 0) : QSize(widest, y + rowHeight);
     return arrangement;
 }

@@ -22,11 +22,16 @@ struct FlowItem {
     int stretch = 0;
 };
 
+// The edge of its line that a row without stretching items keeps to.
+enum class FlowEdge { leading, trailing };
+
 // Items at their ideal sizes, left to right with `spacing` between them, wrapping onto a new row
 // (`spacing` below the tallest of the row) when the next would pass `width`. An item first on its
 // row and wider than `width` is narrowed to it, but not below its minimum, so the size can be wider
-// than asked. The room a row leaves goes to its items with a stretch, in proportion to it.
-FlowArrangement arrangeFlow(int width, const std::vector<FlowItem>& items, int spacing);
+// than asked. The room a row leaves goes to its items with a stretch, in proportion to it; a row
+// without any keeps to `edge`. The size is that of the rows before they move to the trailing edge.
+FlowArrangement arrangeFlow(int width, const std::vector<FlowItem>& items, int spacing,
+                            FlowEdge edge = FlowEdge::leading);
 
 // Items that keep their ideal sizes: never narrowed, never stretched.
 FlowArrangement arrangeFlow(int width, const std::vector<QSize>& sizes, int spacing);

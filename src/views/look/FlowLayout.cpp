@@ -6,7 +6,8 @@
 
 namespace norvex {
 
-FlowLayout::FlowLayout(int spacing, QWidget* parent) : QLayout(parent), flowSpacing_(spacing)
+FlowLayout::FlowLayout(int spacing, QWidget* parent, FlowEdge edge)
+    : QLayout(parent), flowSpacing_(spacing), edge_(edge)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -32,7 +33,7 @@ FlowArrangement FlowLayout::arrange(int width) const
     for (const Entry& entry : items_)
         if (!entry.item->isEmpty())
             items.push_back({entry.item->sizeHint(), entry.item->minimumSize().width(), entry.stretch});
-    return arrangeFlow(width, items, flowSpacing_);
+    return arrangeFlow(width, items, flowSpacing_, edge_);
 }
 
 void FlowLayout::addItem(QLayoutItem* item)

@@ -10,12 +10,12 @@ namespace norvex {
 
 // Items left to right at their ideal sizes, wrapping onto further rows (see arrangeFlow); its
 // height for a width is that of the arrangement, and it asks for 400 wide when nothing proposes a
-// width. An item aligned vertically takes that place within its row's height.
+// width. An item aligned vertically takes that place within its row's height; rows keep to `edge`.
 class FlowLayout : public QLayout {
 public:
     static constexpr int kUnproposedWidth = 400;
 
-    explicit FlowLayout(int spacing, QWidget* parent = nullptr);
+    explicit FlowLayout(int spacing, QWidget* parent = nullptr, FlowEdge edge = FlowEdge::leading);
     ~FlowLayout() override;
 
     // `stretch`: the item's share of the room its row leaves.
@@ -42,6 +42,7 @@ private:
     };
     std::vector<Entry> items_;
     int flowSpacing_;
+    FlowEdge edge_;
 };
 
 }  // namespace norvex
