@@ -28,6 +28,8 @@ bool near(QRgb pixel, const QColor& colour, int tolerance)
 
 std::string screenshotFolder()
 {
+    // Made on every ask: in a fresh build, any test may be the first to write there.
+    QDir().mkpath(QStringLiteral(NORVEX_SCREENSHOT_DIR));
     return NORVEX_SCREENSHOT_DIR;
 }
 
@@ -60,7 +62,6 @@ QImage screenshot(QWidget* widget, const std::string& name)
     }
     if (picture.isNull()) picture = drawn;
 
-    QDir().mkpath(QString::fromStdString(screenshotFolder()));
     picture.save(QString::fromStdString(screenshotFolder() + "/" + name + ".png"), "PNG");
     return picture;
 }

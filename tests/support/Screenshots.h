@@ -10,7 +10,7 @@ class QWidget;
 
 namespace norvex::test {
 
-// Where screenshots go: the build folder's "screenshots".
+// Where screenshots go: the build folder's "screenshots", made when missing.
 std::string screenshotFolder();
 
 // Shows `widget`'s window if needed, waits until it is on screen and painted, and takes the

@@ -159,6 +159,9 @@ TEST_F(Notifications, ANotificationTheUserClosedIsForgotten)
 {
     center->post("callEnd", decision("Call ended"));
     ASSERT_TRUE(postedCount(1));
+    // The server's answer reached the center before the person closes it, as with a real server,
+    // which answers before it shows.
+    settle();
     const uint id = server->posted()[0].id;
     server->dismiss(id);
     settle();

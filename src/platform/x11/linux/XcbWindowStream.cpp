@@ -38,6 +38,9 @@ struct XcbWindowStream::State {
     std::weak_ptr<State> self;
     std::chrono::steady_clock::time_point lastFrameAt;
     xcb_damage_damage_t damage = 0;
+    // The request that last emptied the damage: a notice the server sent before it tells of a
+    // change that the picture taken after it already shows.
+    unsigned int emptiedAt = 0;
     TimerHandle timer;
     bool ended = false;
     bool changed = true;  // the first tick takes a picture
@@ -84,7 +87,7 @@ void XcbWindowStream::State::readEvents()
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         const std::uint8_t type = event->response_type & 0x7f;
         if (type == damageNotify) {
-            changed = true;
+            changed = changed || event->full_sequence >= emptiedAt;
         } else if (type == XCB_DESTROY_NOTIFY) {
             gone = gone || reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == window;
         } else if (type == XCB_UNMAP_NOTIFY) {
@@ -130,7 +133,7 @@ bool XcbWindowStream::State::takeFrame()
     }
     if (!changed || !shown) return false;
     // Re-arms the notice before reading, so a change during the read is seen at the next tick.
-    xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+    emptiedAt = xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE).sequence;
     changed = false;
     auto image = readRedirectedWindow(c, window);
     if (!image) return false;

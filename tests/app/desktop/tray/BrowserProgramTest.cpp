@@ -36,9 +36,10 @@ protected:
         scriptSession(site, script);
 
         // A browser that fails as one does without a screen, naming the address on its error output.
+        // The address it was given appears whole, at once.
         browser = folder.path().toStdString() + "/browser";
         writeTextFile(browser,
-                      "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.address\"\n"
+                      "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.part\" && mv \"$0.part\" \"$0.address\"\n"
                       "echo \"$0: cannot open $1\" >&2\nexit 1\n");
         QFile::setPermissions(QString::fromStdString(browser), QFile::ReadOwner | QFile::ExeOwner);
 
