@@ -117,6 +117,9 @@ private:
     void finishDiscard(const std::shared_ptr<SessionLink>& link, const std::shared_ptr<AppStore>& store,
                        const std::optional<std::string>& failure);
     bool linked() const { return state_.recording.link != nullptr; }
+    // The silent-microphone notice asks to open the window of a recording: it goes when the recording
+    // ends and when the app does.
+    void withdrawMicNotice();
 
     AppDependencies deps_;
     AppState state_;

@@ -48,8 +48,7 @@ void App::reset(bool skipCall)
         start.finishCountdown.reset();
         deps_.seams.desktop->removeNotification(notice::callEnd);
     }
-    // It asks to open the window of a recording that is over, or of an app that is quitting.
-    if (state_.capture.micNoticed) deps_.seams.desktop->removeNotification(notice::micSilent);
+    withdrawMicNotice();
     if (skipCall) {
         if (auto call = deps_.seams.capture->scan().call) start.skipped = call->bundle;
     }
@@ -137,6 +136,11 @@ void App::toggleMicMute()
     deps_.mixer->setMicMuted(muted);
     log(muted ? "microphone off: only the computer's sound is sent" : "microphone on");
     render();
+}
+
+void App::withdrawMicNotice()
+{
+    if (state_.capture.micNoticed) deps_.seams.desktop->removeNotification(notice::micSilent);
 }
 
 void App::discardSession()

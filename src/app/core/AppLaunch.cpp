@@ -32,6 +32,7 @@ void App::launch(bool atLogin)
         const std::shared_ptr<App> app = weak.lock();
         if (!app) return;
         log("quitting: " + asker + " asked the app to end");
+        app->withdrawMicNotice();
         app->deps_.seams.endProcess();
     });
     deps_.defaults->remove("mic");

@@ -99,6 +99,7 @@ TEST_F(Microphone, TheNoticeGoesWithTheRecordingHoweverItEnds)
         {"ended by the page", [](App& app) { app.ended("Stopped from the page"); }},
         {"cancelled and deleted", [](App& app) { app.discardSession(); }},
         {"quit", [](App& app) { app.quit(); }},
+        {"ended by a signal", [this](App&) { termination->request("SIGTERM"); }},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.name);
