@@ -100,4 +100,25 @@ std::string describeWindow(std::uint32_t window)
                      : "absent");
 }
 
+ExposureWatch::ExposureWatch(std::uint32_t window) : window_(window)
+{
+    qApp->installNativeEventFilter(this);
+}
+
+ExposureWatch::~ExposureWatch()
+{
+    if (qApp) qApp->removeNativeEventFilter(this);
+}
+
+bool ExposureWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_EXPOSE) return false;
+    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+    // The last of the exposure's rectangles.
+    if (expose->window == window_ && expose->count == 0) exposed_ = true;
+    return false;
+}
+
 }  // namespace norvex::test

@@ -40,6 +40,7 @@
 namespace {
 
 using norvex::test::describeWindow;
+using norvex::test::ExposureWatch;
 using norvex::test::mapAgain;
 using norvex::test::mapRequestLost;
 using norvex::test::pageColour;
@@ -129,14 +130,16 @@ bool settle(const std::function<bool()>& done, int limitMs = kSettleLimitMs)
     return done();
 }
 
-// Shows the window and waits until it is exposed; tells what the display held when it never was. A
-// window manager drops a map request that comes while it is still starting up, which leaves the
-// window unmapped for good, so the request is made again while no window manager has taken it.
+// Shows the window and waits until the server has exposed it and the toolkit has drawn it for that;
+// tells what the display held when it never was. A window manager drops a map request that comes
+// while it is still starting up, which leaves the window unmapped for good, so the request is made
+// again while no window manager has taken it.
 std::optional<std::string> showAndWait(QWidget& window)
 {
-    window.show();
-    const auto exposed = [&] { return window.windowHandle() && window.windowHandle()->isExposed(); };
     const auto id = static_cast<std::uint32_t>(window.winId());
+    ExposureWatch watch(id);
+    window.show();
+    const auto exposed = [&] { return watch.exposed() && window.windowHandle() && window.windowHandle()->isExposed(); };
     for (int waited = kMapAgainAfterMs; !settle(exposed, kMapAgainAfterMs); waited += kMapAgainAfterMs) {
         if (waited >= kSettleLimitMs)
             return "not shown after " + std::to_string(waited / 1000) + " s: " + describeWindow(id);
@@ -146,6 +149,9 @@ std::optional<std::string> showAndWait(QWidget& window)
             mapAgain(id);
         }
     }
+    // The toolkit takes in the exposure after the filter has seen it: let it draw for it now, so that
+    // the window is still once it says it is ready.
+    QCoreApplication::processEvents();
     return std::nullopt;
 }
 
