@@ -12,17 +12,20 @@ using namespace norvex::test;
 namespace {
 
 // Runs `program` with `arguments` in a mount namespace of its own, over a /tmp of its own that holds
-// a read-only folder for TMPDIR and a file beside that folder. Prints what the program printed, then
+// a read-only folder for TMPDIR and a file beside that folder. The program's folder is entered before
+// the mount, so a program under /tmp still runs from it. Prints what the program printed, then
 // "status N" and "beside: kept" while the file is still there.
-CommandResult runWithReadOnlyTmpdir(const std::string& program, const std::string& arguments)
+CommandResult runWithReadOnlyTmpdir(const std::filesystem::path& program, const std::string& arguments)
 {
     const std::string script =
-        "mount -t tmpfs tmpfs /tmp && mkdir /tmp/readonly &&"
+        "cd \"$0\" && mount -t tmpfs tmpfs /tmp && mkdir /tmp/readonly &&"
         " mount -t tmpfs -o ro tmpfs /tmp/readonly && echo kept >/tmp/beside || exit 99;"
-        " TMPDIR=/tmp/readonly timeout 60 \"$0\" \"$@\" 2>&1; echo \"status $?\";"
+        " program=\"./$1\"; shift;"
+        " TMPDIR=/tmp/readonly timeout 60 \"$program\" \"$@\" 2>&1; echo \"status $?\";"
         " echo \"beside: $(cat /tmp/beside)\"";
     return runCommand("unshare --user --map-root-user --mount --propagation private sh -c '" + script + "' '" +
-                      program + "' " + arguments + " </dev/null");
+                      program.parent_path().string() + "' '" + program.filename().string() + "' " + arguments +
+                      " </dev/null");
 }
 
 bool privateMountsWork()
@@ -39,10 +42,10 @@ TEST(TestHome, AProgramThatCannotMakeItsHomeSaysSoAndRemovesNothing)
     if (!privateMountsWork()) return;
     const struct {
         const char* name;
-        std::string program;
+        std::filesystem::path program;
         std::string arguments;
     } cases[] = {
-        {"a test program", std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_list_tests"},
+        {"a test program", std::filesystem::read_symlink("/proc/self/exe"), "--gtest_list_tests"},
         {"the fake site program", NORVEX_FAKE_SITE_PROGRAM, ""},
     };
     for (const auto& c : cases) {
