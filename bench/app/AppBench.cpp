@@ -145,6 +145,7 @@ public:
         loop.exec();
         return seen();
     }
+    bool running() const { return process_.state() != QProcess::NotRunning; }
     const std::string& origin() const { return origin_; }
     const std::string& certificates() const { return certificates_; }
     ~SiteProcess()
@@ -172,14 +173,16 @@ private:
     std::map<size_t, Steady::time_point> firstFrames_;
 };
 
-// A tone played over and over by pacat in a process group of its own, stopped with the group.
+// A tone played over and over by pacat in a process group of its own, stopped with the group (and
+// by the leftover cleaner, however the bench ends). A pacat that fails waits before it is tried again.
 class LoopedTone {
 public:
     LoopedTone(const std::string& file, const std::string& device, const std::string& environment)
     {
         const std::string play = environment + " pacat --playback" + (device.empty() ? "" : " -d " + device) +
                                  " --format=float32le --rate=48000 --channels=1 " + file;
-        const std::string command = "setsid sh -c 'while :; do " + play + "; done' >/dev/null 2>&1 & echo $!";
+        const std::string command =
+            "setsid sh -c 'while :; do " + play + " || sleep 1; done' >/dev/null 2>&1 & echo $!";
         FILE* shell = popen(command.c_str(), "r");
         if (shell && std::fscanf(shell, "%d", &group_) != 1) group_ = 0;
         if (shell) pclose(shell);
@@ -229,14 +232,9 @@ int main(int argc, char** argv)
     const int starts = argument(argc, argv, 1, 20);
     const int steadySeconds = argument(argc, argv, 2, 60);
     const int memoryMinutes = argument(argc, argv, 3, 60);
-    // The run's own folder (the tones' files) goes with the run, however main returns.
-    struct RunFolder {
-        ~RunFolder()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(test::testHome(), ignored);
-        }
-    } runFolder;
+    // The run's folder (the tones, the recorder's log, defaults and videos) and every process the run
+    // starts go with it, however it ends.
+    test::enterTestHome();
     QApplication application(argc, argv);
     setProcessConstants({});
 
@@ -290,11 +288,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "norvex_app_bench: the steady recording sent no audio\n");
         return 1;
     }
-    runFor(5000);
+    // Whether the recording runs on, after the main loop ran for up to `ms` (it wakes when the site ends).
+    const auto recordsFor = [&](int ms) {
+        site.waitFor([&] { return !site.running(); }, ms);
+        if (site.running() && app.state().recording.link) return true;
+        std::fprintf(stderr, "norvex_app_bench: the recording ended (%s) before the figures were taken\n",
+                     site.running() ? "the recorder stopped it" : "the fake site went away");
+        return false;
+    };
+    if (!recordsFor(5000)) return 1;
     const auto wallStart = Steady::now();
     const double cpuStart = cpuSeconds();
     const auto threadsStart = threadCpuSeconds();
-    runFor(steadySeconds * 1000);
+    if (!recordsFor(steadySeconds * 1000)) return 1;
     const double wall = std::chrono::duration<double>(Steady::now() - wallStart).count();
     std::printf("steady_cpu_percent_of_one_core %.2f\n", 100.0 * (cpuSeconds() - cpuStart) / wall);
     for (const auto& [name, seconds] : threadCpuSeconds()) {
@@ -311,8 +317,9 @@ int main(int argc, char** argv)
     double lastMb = 0;
     for (int minute = 1; minute <= std::max(1, memoryMinutes); ++minute) {
         const auto left = recordingSince + std::chrono::minutes(minute) - Steady::now();
-        runFor(static_cast<int>(
-            std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count())));
+        if (!recordsFor(static_cast<int>(
+                std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(left).count()))))
+            return 1;
         lastMb = residentMegabytes();
         if (minute == 1) firstMinuteMb = lastMb;
         std::printf("rss_minute %d %.1f\n", minute, lastMb);

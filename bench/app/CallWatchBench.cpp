@@ -95,6 +95,8 @@ std::vector<std::unique_ptr<QProcess>> startRecorders()
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     if (!std::getenv("PULSE_SERVER")) {
         std::printf("call_watch_error PULSE_SERVER names no sound server (run under scripts/services.sh)\n");
         return 1;

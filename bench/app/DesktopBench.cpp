@@ -23,7 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -124,7 +123,8 @@ void benchRender()
 
 int main(int argc, char** argv)
 {
-    // A folder made for this run alone, since it is removed whole at the end.
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     const std::string& folder = test::testHome();
     auto bus = test::PrivateSessionBus::start(folder);
     const char* display = std::getenv("DISPLAY");
@@ -142,7 +142,5 @@ int main(int argc, char** argv)
     }
     desktop.reset();
     bus.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return 0;
 }

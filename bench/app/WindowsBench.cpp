@@ -17,6 +17,7 @@
 #include "support/FakeEventStreamClient.h"
 #include "support/FakeHttpClient.h"
 #include "support/FakeMotionSettings.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 #include "util/ThreadScheduler.h"
 
@@ -180,6 +181,8 @@ void benchSwitch(Bench& bench)
 // Arguments: [SECONDS of the breathing ring, 60 by default] [switch|drag|ring: that figure alone].
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "norvex_windows_bench: needs an X server in DISPLAY\n");
         return 1;

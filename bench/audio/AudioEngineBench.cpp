@@ -4,6 +4,7 @@
 #include "audio/Mixer.h"
 #include "audio/NoiseGenerator.h"
 #include "audio/PreRollBuffer.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 
 #include <chrono>
@@ -119,6 +120,8 @@ void mixerHour()
 
 int main()
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     setProcessConstants({});
     preRollAtCap();
     mixerHour();

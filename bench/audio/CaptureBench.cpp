@@ -7,6 +7,7 @@
 #include "platform/pulse/linux/PulseConnection.h"
 #include "platform/pulse/linux/PulseMicrophoneCapture.h"
 #include "platform/pulse/linux/PulseSystemCapture.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
 
@@ -46,8 +47,8 @@ long peakKib()
 // A 440 Hz tone as raw 48 kHz float, in a temporary file.
 std::string writeTone(int seconds)
 {
-    char path[] = "/tmp/norvex-bench-tone-XXXXXX";
-    const int descriptor = mkstemp(path);
+    std::string path = test::testHome() + "/tone-XXXXXX";
+    const int descriptor = mkstemp(path.data());
     if (descriptor < 0) return {};
     std::FILE* file = fdopen(descriptor, "wb");
     for (long i = 0; i < 48000L * seconds; ++i) {
@@ -71,6 +72,8 @@ void playTone(const std::string& sink, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     const int seconds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 60;
     if (!std::getenv("PULSE_SERVER")) {
         std::fprintf(stderr, "capture bench: start scripts/services.sh and source its env first\n");

@@ -8,6 +8,7 @@
 #include "capture/KeyScreens.h"
 #include "capture/PageArea.h"
 #include "support/FakeAccessibilityTree.h"
+#include "support/TestEnvironment.h"
 #include "util/Clock.h"
 
 #include <QGuiApplication>
@@ -74,6 +75,8 @@ void buildTree(test::FakeAccessibilityTree& tree, const ScreenRect& window)
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
 

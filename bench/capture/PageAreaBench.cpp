@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <iostream>
 
 using namespace norvex;
@@ -71,9 +70,10 @@ int showWindow(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--window") == 0) return showWindow(argc, argv);
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     QCoreApplication application(argc, argv);
     test::PrivateDisplay display(test::PrivateDisplay::Options{1920, 1080, false});
-    // A folder made for this run alone, since it is removed whole at the end.
     const std::string& folder = test::testHome();
     // Points this process's session bus at it, which the accessibility tree reads.
     const auto bus = test::PrivateSessionBus::start(folder);
@@ -130,6 +130,5 @@ int main(int argc, char** argv)
     }
     window.kill();
     window.waitForFinished();
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/net/TlsTrust.h"
 #include "platform/net/qt/QtHttpClient.h"
 #include "support/FakeSecretStore.h"
+#include "support/TestEnvironment.h"
 #include "util/Log.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
@@ -16,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -50,11 +50,8 @@ std::string valueAfter(const std::string& text, const std::string& key)
 
 int main(int argc, char** argv)
 {
-    // The log and the folders go to a place of their own, not the user's.
-    char home[] = "/tmp/norvex-upload-bench-XXXXXX";
-    if (!mkdtemp(home)) return 1;
-    setenv("XDG_STATE_HOME", home, 1);
-    setenv("XDG_DATA_HOME", home, 1);
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     QCoreApplication application(argc, argv);
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 300;
 
@@ -76,7 +73,7 @@ int main(int argc, char** argv)
     trustCertificatesFromEnvironment();
 
     const std::string token = "abcdefghijklmnopqrst";
-    const std::string file = std::string(home) + "/video.mp4";
+    const std::string file = test::testHome() + "/video.mp4";
     {
         std::ofstream out(file, std::ios::binary);
         const std::string chunk(1 << 20, 'v');
@@ -115,7 +112,6 @@ int main(int argc, char** argv)
                     double(peak - before) / 1024.0, seconds);
     else
         std::fprintf(stderr, "upload bench: the video was not sent\n");
-    std::filesystem::remove_all(home);
     site.kill();
     site.waitForFinished();
     return sent ? 0 : 1;

@@ -109,6 +109,8 @@ VideoRun recordVideo(XcbWindowPictures& pictures, WindowId window, const std::st
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     QCoreApplication application(argc, argv);
     const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 60;
     PrivateDisplay display(PrivateDisplay::Options{2560, 1440, false});
@@ -138,7 +140,5 @@ int main(int argc, char** argv)
     const VideoRun still = recordVideo(pictures, window.windowId(), testHome() + "/still.mp4", seconds, {});
     std::printf("video of a still window, %d s: %d frames, CPU %.2f%% of one core (limit 2%%)\n", seconds, still.frames,
                 still.cpuPercent);
-    std::error_code ignored;
-    std::filesystem::remove_all(testHome(), ignored);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "settings/controls/SyncedText.h"
 #include "settings/page/SettingsView.h"
 #include "store/StoreFixture.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QTest>
@@ -217,6 +218,8 @@ void benchSettingsPage()
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     setProcessConstants({});

@@ -9,6 +9,7 @@
 #include "site/SessionLink.h"
 #include "support/FakeSite.h"
 #include "support/TestCertificates.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
 #include "util/ThreadScheduler.h"
@@ -126,6 +127,8 @@ int runLink(int argc, char** argv, int fromSite, int toSite)
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const size_t messageMB = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 150;
     const bool oneFrame = argc > 2 && std::string(argv[2]) == "one-frame";

@@ -8,6 +8,7 @@
 #include "site/SSEParser.h"
 #include "site/SessionLink.h"
 #include "support/FakeSite.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 #include "util/SerialQueue.h"
 #include "util/ThreadScheduler.h"
@@ -207,6 +208,8 @@ void linkSendOverhead()
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     QCoreApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     setProcessConstants({});

@@ -7,6 +7,7 @@
 #include "site/LiveViews.h"
 #include "store/SessionStore.h"
 #include "support/FakeEventStreamClient.h"
+#include "support/TestEnvironment.h"
 #include "util/Utf8.h"
 
 #include <QCoreApplication>
@@ -164,6 +165,8 @@ void timeTranslation()
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     QCoreApplication application(argc, argv);
     setProcessConstants({});
     timeMeeting();

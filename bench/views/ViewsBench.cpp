@@ -7,6 +7,7 @@
 #include "support/DisplayDocuments.h"
 #include "support/FakeEventStreamClient.h"
 #include "support/FakeMotionSettings.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 #include "util/ThreadScheduler.h"
 #include "views/agents/AgentsView.h"
@@ -350,6 +351,8 @@ void displays()
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     setProcessConstants({});

@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include "support/LeftoverCleaner.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -64,6 +66,18 @@ const std::string& testHome()
         }
         return pattern;
     }();
+    return home;
+}
+
+const std::string& enterTestHome()
+{
+    const std::string& home = testHome();
+    startLeftoverCleaner(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
     return home;
 }
 

@@ -10,6 +10,11 @@ namespace norvex::test {
 // TMPDIR when first asked for. A program that cannot make it ends there, with a message.
 const std::string& testHome();
 
+// Makes testHome(), arms the leftover cleaner for it, and points HOME and the XDG folders into it, so
+// that what the program and its children write, and the children themselves, go with the program
+// however it ends. Main thread, first thing in main: before any other thread or child exists.
+const std::string& enterTestHome();
+
 // Integration tests call these first. Under CI=true a missing service fails the test; elsewhere
 // it skips it. Each returns whether the service is there.
 bool requirePulseAudio();  // PULSE_SERVER of the private daemon started by scripts/test.sh

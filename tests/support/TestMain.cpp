@@ -3,7 +3,6 @@
 // own entry point sets them. The desktop variant also starts a session bus of its own and the fake
 // desktop on it before the application object exists, and uses the X server when there is one. The
 // own-display variant runs its tests again on an X server of their own with a window manager.
-#include "support/LeftoverCleaner.h"
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 
@@ -48,12 +47,7 @@ bool listingTests(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const std::string& home = norvex::test::testHome();
-    norvex::test::startLeftoverCleaner(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    const std::string& home = norvex::test::enterTestHome();
 #if defined(NORVEX_TEST_DESKTOP)
     const bool listing = listingTests(argc, argv);
     std::unique_ptr<norvex::test::PrivateSessionBus> bus;
