@@ -44,6 +44,11 @@ origin=${line%% *}
 export NORVEX_ORIGINS=${origin#NORVEX_ORIGINS=}
 export SSL_CERT_FILE=${line##*SSL_CERT_FILE=}
 echo "run.sh: NORVEX_ORIGINS is unset, so the app runs against norvex-fake-site at $NORVEX_ORIGINS until it ends"
+# Ctrl+C and SIGTERM reach the app as well, which ends cleanly on them (status 0); the script then
+# ends as interrupted, once the app has.
+interrupted=
+trap 'interrupted=130' INT
+trap 'interrupted=143' TERM
 status=0
 "$app" "$@" || status=$?
-exit "$status"
+exit "${interrupted:-$status}"

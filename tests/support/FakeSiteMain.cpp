@@ -41,7 +41,7 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-// SIGINT and SIGTERM end the event loop, so the program cleans up as after a normal end.
+// SIGINT, SIGTERM and SIGHUP (its terminal closed) end the event loop, so the program cleans up as after a normal end.
 void quitOnSignals(QCoreApplication& application)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
@@ -53,6 +53,7 @@ void quitOnSignals(QCoreApplication& application)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 std::optional<std::uint16_t> readPort(const std::string& text)

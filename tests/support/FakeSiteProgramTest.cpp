@@ -124,7 +124,12 @@ TEST(FakeSiteProgram, RefusesAPortOutsideOneTo65535)
 
 TEST(FakeSiteProgram, SignalsRemoveTheTemporaryFolderWithTheKey)
 {
-    for (const char* signal : {"SIGTERM", "SIGINT"}) {
+    // SIGHUP: the terminal that runs it was closed.
+    const struct {
+        const char* signal;
+        int number;
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& [signal, number] : cases) {
         // A port that was free a moment ago.
         QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
@@ -139,7 +144,7 @@ TEST(FakeSiteProgram, SignalsRemoveTheTemporaryFolderWithTheKey)
             std::filesystem::path(printed.caFile.toStdString()).parent_path().parent_path();
         ASSERT_TRUE(std::filesystem::exists(folder / "tls" / "ca.key")) << folder;
 
-        ::kill(static_cast<pid_t>(site.processId()), std::string(signal) == "SIGINT" ? SIGINT : SIGTERM);
+        ::kill(static_cast<pid_t>(site.processId()), number);
         ASSERT_TRUE(site.waitForFinished(60000)) << signal;
         EXPECT_EQ(site.exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_FALSE(std::filesystem::exists(folder)) << signal << ": " << folder;
