@@ -82,6 +82,11 @@ struct State {
     const char* name;
     QStringList options;
 };
+// Test output names a row instead of printing its bytes.
+void PrintTo(const State& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class DemoStates : public ::testing::TestWithParam<State> {};
 

@@ -294,6 +294,11 @@ struct Press {
     bool tap;
     const char* name;
 };
+// Test output names a row instead of printing its bytes.
+void PrintTo(const Press& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class BubblePresses : public RealWindows, public ::testing::WithParamInterface<Press> {};
 

@@ -334,6 +334,11 @@ struct OldDefaultCase {
     std::optional<std::string> sentKey;  // none: no check goes out
     bool defaultKept;
 };
+// Test output names a row instead of printing its bytes.
+void PrintTo(const OldDefaultCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class OldDefaultTest : public AccountSignInTest, public ::testing::WithParamInterface<OldDefaultCase> {};
 

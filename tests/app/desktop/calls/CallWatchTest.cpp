@@ -31,6 +31,11 @@ struct DurationCase {
     int endsAtMs;  // 0: goes on
     bool starts;
 };
+// Test output names a row instead of printing its bytes.
+void PrintTo(const DurationCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class CallDuration : public Watch, public ::testing::WithParamInterface<DurationCase> {};
 
@@ -82,6 +87,10 @@ struct JitterCase {
     const char* name;
     std::array<int, 3> offsetsMs;  // how far each of three ticks 2 s apart comes off its time
 };
+void PrintTo(const JitterCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 // The ticks come from the case instead of the app's timer.
 class Jitter : public Watch, public ::testing::WithParamInterface<JitterCase> {
@@ -190,6 +199,10 @@ struct CancelCase {
     const char* name;
     CancelWhen when;
 };
+void PrintTo(const CancelCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class Cancelling : public Watch, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -271,6 +284,10 @@ struct FinishCase {
     const char* name;
     FinishEnd end;
 };
+void PrintTo(const FinishCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class Finishing : public Watch, public ::testing::WithParamInterface<FinishCase> {};
 
@@ -361,6 +378,10 @@ struct LostCase {
     bool personStoppedThisCall;  // an earlier recording of the call was stopped by the person
     bool recordedAgain;
 };
+void PrintTo(const LostCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class LostConnection : public Watch, public ::testing::WithParamInterface<LostCase> {};
 
