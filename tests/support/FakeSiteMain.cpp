@@ -1,6 +1,6 @@
 // The fake site as a program: serves one session so the recorder can be tried by hand (the start,
 // answered after 3 s; a short meeting on its event stream, finished with its notes after the
-// recording's stop; the session's pages and chat; the account check; the deletion).
+// recording's stop; the session's pages and chat; the account check and the sign-in page; the deletion).
 //   norvex-fake-site [--report-audio] [--no-start-delay] [PORT [TOKEN]]
 // PORT is 1 to 65535 (any free port when left out). --no-start-delay answers the start at once, so
 // that a benchmark times the recorder and not the site. With --report-audio the session's audio frames

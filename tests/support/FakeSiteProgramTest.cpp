@@ -152,7 +152,8 @@ TEST(FakeSiteProgram, SignalsRemoveTheTemporaryFolderWithTheKey)
 }
 
 // What the recorder meets when tried by hand: the start answered late enough for a pre-roll, a
-// short meeting on the event stream with its display, the account check and the deletion.
+// short meeting on the event stream with its display, the account check, the page that signing in
+// opens, and the deletion.
 TEST(FakeSiteProgram, AnswersARecorderTriedByHand)
 {
     QProcess site;
@@ -203,6 +204,9 @@ TEST(FakeSiteProgram, AnswersARecorderTriedByHand)
     EXPECT_EQ(signedIn.status, 200);
     EXPECT_NE(signedIn.body.find(R"("email":"you@mail.example")"), std::string::npos) << signedIn.body;
     EXPECT_EQ(finish(send(net, "GET", origin + "/api/device"), clock).status, 401);
+    const Answer signInPage = finish(send(net, "GET", origin + "/account.html"), clock);
+    EXPECT_EQ(signInPage.status, 200);
+    EXPECT_NE(signInPage.body.find("now signed in"), std::string::npos) << signInPage.body;
     EXPECT_EQ(finish(send(net, "POST", live + "/discard"), clock).status, 200);
 
     site.terminate();

@@ -15,6 +15,12 @@ namespace {
 // Long enough to see the window wait for the notes.
 constexpr std::chrono::milliseconds kNotesWriting = 3s;
 
+// The page that signing in opens in the browser; the account check signs any device key in.
+constexpr char kSignedInPage[] =
+    "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Signed in</title></head>\n"
+    "<body><h1>Signed in</h1><p>norvex on this computer is now signed in to the fake site's account.\n"
+    "You can close this page and go back to the app.</p></body></html>\n";
+
 }  // namespace
 
 std::string audioPath(const std::string& token)
@@ -72,6 +78,7 @@ void serveTryOut(FakeSite& site, const std::string& token, std::chrono::millisec
     serveDisplay(site, token, "L1", 3);
     serveChat(site, token);
     site.respond("GET", "/api/device", accountCheckReply);
+    site.reply("GET", "/account.html", FakeSite::Reply::text(200, kSignedInPage, "text/html; charset=utf-8"));
 }
 
 }  // namespace norvex::test
