@@ -12,8 +12,21 @@ else
   "$root/scripts/build.sh" norvex-audio norvex-fake-site
 fi
 app="$build/src/app/norvex-audio"
+
+# Ctrl+C and SIGTERM reach the app as well, which ends cleanly on them (status 0); the script then
+# ends as interrupted, once the app has.
+run_app() {
+  local interrupted= status=0
+  trap 'interrupted=130' INT
+  trap 'interrupted=143' TERM
+  "$app" "$@" || status=$?
+  return "${interrupted:-$status}"
+}
+
 if [ -n "${NORVEX_ORIGINS:-}" ]; then
-  exec "$app" "$@"
+  status=0
+  run_app "$@" || status=$?
+  exit "$status"
 fi
 
 output=$(mktemp)
@@ -44,11 +57,6 @@ origin=${line%% *}
 export NORVEX_ORIGINS=${origin#NORVEX_ORIGINS=}
 export SSL_CERT_FILE=${line##*SSL_CERT_FILE=}
 echo "run.sh: NORVEX_ORIGINS is unset, so the app runs against norvex-fake-site at $NORVEX_ORIGINS until it ends"
-# Ctrl+C and SIGTERM reach the app as well, which ends cleanly on them (status 0); the script then
-# ends as interrupted, once the app has.
-interrupted=
-trap 'interrupted=130' INT
-trap 'interrupted=143' TERM
 status=0
-"$app" "$@" || status=$?
-exit "${interrupted:-$status}"
+run_app "$@" || status=$?
+exit "$status"
