@@ -2,7 +2,7 @@
 // speech faster than it plays: MESSAGES messages (default 60) of 62.5 s of speech each, just under
 // the socket's 4 MiB message bound, one every SECONDS_APART seconds of playback (default 2), in
 // virtual time. One figure a line: the resident set before, after every tenth message, at the end,
-// and its peak.
+// its peak, and how much it grows per message from the tenth on.
 //   build/bench/site/norvex_voice_flood_bench [MESSAGES [SECONDS_APART]]
 #include "ResidentMemory.h"
 #include "audio/VoicePlayer.h"
@@ -72,16 +72,22 @@ int main(int argc, char** argv)
     const double before = residentMiB();
     resetResidentPeak();
     std::printf("voice_flood_rss_before_mib %.0f\n", before);
+    double afterTenth = before;
     for (int sent = 0; sent < messages; ++sent) {
         sockets->text(speechMessage());
         time->runUntilIdle();
         for (int pull = 0; pull < pullsApart; ++pull) output->pull(kRenderFrames);
-        if ((sent + 1) % 10 == 0) std::printf("voice_flood_rss_after_%d_messages_mib %.0f\n", sent + 1, residentMiB());
+        if ((sent + 1) % 10 != 0) continue;
+        const double now = residentMiB();
+        std::printf("voice_flood_rss_after_%d_messages_mib %.0f\n", sent + 1, now);
+        if (sent + 1 == 10) afterTenth = now;
     }
     const double after = residentMiB();
     std::printf("voice_flood_rss_end_mib %.0f\n", after);
     std::printf("voice_flood_rss_peak_mib %.0f\n", peakResidentMiB());
-    std::printf("voice_flood_rss_growth_per_message_mib %.2f\n", messages > 0 ? (after - before) / messages : 0.0);
+    if (messages > 10)
+        std::printf("voice_flood_rss_growth_per_message_from_the_tenth_mib %.2f\n",
+                    (after - afterTenth) / (messages - 10));
     link->finish();
     time->dropPending();
     return 0;
