@@ -4,6 +4,7 @@
 // dealt with it, and how the link dealt with it. The site runs in a child process, so its own
 // copies of the message count for nothing here.
 //   build/bench/site/norvex_oversized_message_bench [MESSAGE_MB [one-frame]]
+#include "ResidentMemory.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/net/qt/QtWebSocket.h"
 #include "site/SessionLink.h"
@@ -23,31 +24,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 using namespace norvex;
+using namespace norvex::bench;
 using test::FakeSite;
 
 namespace {
 
 const std::string kToken = "abcdefghijklmnopqrst";
 const std::string kAudio = "/api/live/" + kToken + "/audio";
-
-// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
-double statusMiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
-    return -1;
-}
-
-// Lets the peak of the resident set start again from what is resident now.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 bool writeLine(int fd, const std::string& line)
 {
@@ -107,14 +93,14 @@ int runLink(int argc, char** argv, int fromSite, int toSite)
         return 1;
     }
     FakeSite::waitUntil([] { return false; }, std::chrono::seconds(1));
-    const double before = statusMiB("VmRSS");
-    resetPeak();
+    const double before = residentMiB();
+    resetResidentPeak();
     writeLine(toSite, "send");
     if (!FakeSite::waitUntil([&] { return outcome.load() != nullptr; }, std::chrono::minutes(2))) outcome = "nothing";
     FakeSite::waitUntil([] { return false; }, std::chrono::seconds(2));
     std::printf("oversized_message_rss_before_mib %.0f\n", before);
-    std::printf("oversized_message_rss_peak_mib %.0f\n", statusMiB("VmHWM"));
-    std::printf("oversized_message_rss_held_mib %.0f\n", statusMiB("VmRSS"));
+    std::printf("oversized_message_rss_peak_mib %.0f\n", peakResidentMiB());
+    std::printf("oversized_message_rss_held_mib %.0f\n", residentMiB());
     std::printf("oversized_message_outcome %s\n", outcome.load());
     std::weak_ptr<SessionLink> weak = link;
     link->finish();

@@ -1,7 +1,10 @@
 // The session views over a store fed through its intake, on Qt's offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Prints one figure per line, in milliseconds: the transcript at
 // 5000 turns, the cost of a new turn at 5000 and at 20000 turns, the agents tab at 500 cards, and
-// display windows at their format's bounds.
+// display windows at their format's bounds; then, in MiB, one display window's memory as it shows
+// eight revisions of one 5600 × 5600 picture each.
+#include "ResidentMemory.h"
+#include "assistant/PictureBytes.h"
 #include "assistant/SiteFixture.h"
 #include "store/SessionStore.h"
 #include "support/DisplayDocuments.h"
@@ -13,7 +16,9 @@
 #include "views/agents/AgentsView.h"
 #include "views/agents/CardView.h"
 #include "views/column/MainColumn.h"
+#include "views/display/BlockView.h"
 #include "views/display/DisplayView.h"
+#include "views/display/ImageBlock.h"
 #include "views/transcript/TranscriptView.h"
 #include "views/transcript/TurnDelegate.h"
 
@@ -30,6 +35,7 @@
 #include <vector>
 
 using namespace norvex;
+using namespace norvex::bench;
 
 namespace {
 
@@ -347,6 +353,50 @@ void displays()
     print("display: a change of removed alone", timed(&view, [&] { model->setRemoved(true); }), "< 5");
 }
 
+// A display window stepping through eight revisions, each showing its own 5600 × 5600 PNG (all
+// eight the same bytes of 120 KB, under eight names), as an agent that redraws a chart would.
+void pictures()
+{
+    constexpr int kRevisions = 8;
+    Bench bench;
+    bench.snapshot({{"displays", {{"P", {{"agent", "Numbers"}, {"title", "Plan"}, {"rev", kRevisions}}}}}});
+    const std::string picture = test::pictureBytes(5600, 5600, "PNG");
+    const std::string folder = ORIGINS[0] + "/r/" + kToken + "/displays/P/";
+    for (int rev = 1; rev <= kRevisions; ++rev) {
+        const std::string name = "plan" + std::to_string(rev) + ".png";
+        const Json::Value document{
+            {"title", "Plan"},
+            {"blocks", {{{"kind", "image"}, {"title", "Berth"}, {"image", {{"src", name}, {"alt", "Plan"}}}}}}};
+        bench.http->reply("GET", bench.file("P", rev), HttpResponse{200, Json::compact(document)});
+        bench.http->reply("GET", folder + name, HttpResponse{200, picture});
+    }
+    std::printf("%-58s %9.0f KB\n", "pictures: one PNG body", double(picture.size()) / 1000);
+
+    auto model = bench.store->displayModel("P");
+    DisplayView view(model, bench.context());
+    view.resize(420, 480);
+    view.show();
+    settle();
+    const double before = residentMiB();
+    resetResidentPeak();
+    auto shown = [&] {
+        const std::vector<BlockView*> blocks = view.blocks();
+        auto* image = blocks.empty() ? nullptr : dynamic_cast<ImageBlock*>(blocks[0]->content());
+        return model->displayRev() == model->rev() && image && image->phase() != ImageBlock::Phase::loading;
+    };
+    model->setOpen(true);
+    for (int rev = kRevisions; rev >= 1; --rev) {
+        if (rev < kRevisions) model->go(rev);
+        while (!shown()) QCoreApplication::processEvents();
+        view.repaint();
+    }
+    const double held = residentMiB();
+    std::printf("%-58s %9.0f MiB\n", "pictures: resident before the window loads", before);
+    std::printf("%-58s %9.0f MiB\n", "pictures: resident once all eight were shown", held);
+    std::printf("%-58s %9.0f MiB\n", "pictures: held by the window", held - before);
+    std::printf("%-58s %9.0f MiB\n", "pictures: peak resident while they came", peakResidentMiB());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -357,11 +407,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     setProcessConstants({});
     std::printf("platform %s\n", qPrintable(QGuiApplication::platformName()));
-    // A part may be named: transcript, growth, cards or displays.
+    // A part may be named: transcript, growth, cards, displays or pictures.
     const std::string only = argc > 1 ? argv[1] : "";
     if (only.empty() || only == "transcript") transcript();
     if (only.empty() || only == "growth") transcriptGrowth();
     if (only.empty() || only == "cards") cards();
     if (only.empty() || only == "displays") displays();
+    if (only.empty() || only == "pictures") pictures();
     return 0;
 }

@@ -5,8 +5,8 @@
 
 namespace norvex {
 
-JitterBuffer::JitterBuffer(std::int64_t prime, std::shared_ptr<const Clock> clock)
-    : prime_(prime), clock_(std::move(clock))
+JitterBuffer::JitterBuffer(std::int64_t prime, std::int64_t maxWaitingSamples, std::shared_ptr<const Clock> clock)
+    : prime_(prime), maxWaitingSamples_(maxWaitingSamples), clock_(std::move(clock))
 {
 }
 
@@ -16,10 +16,15 @@ std::uint64_t JitterBuffer::monotonicNanos(const Clock& clock)
         std::chrono::duration_cast<std::chrono::nanoseconds>(clock.monotonicNow().time_since_epoch()).count());
 }
 
-void JitterBuffer::push(std::span<const float> samples)
+std::int64_t JitterBuffer::push(std::span<const float> samples)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    q_.insert(q_.end(), samples.begin(), samples.end());
+    // A site that sends faster than it plays must not grow the queue without end: what comes
+    // beyond the bound is dropped, what already waits plays on.
+    const std::int64_t waiting = static_cast<std::int64_t>(q_.size()) - head_;
+    const std::int64_t taken = std::clamp<std::int64_t>(maxWaitingSamples_ - waiting, 0, std::ssize(samples));
+    q_.insert(q_.end(), samples.begin(), samples.begin() + taken);
+    return std::ssize(samples) - taken;
 }
 
 void JitterBuffer::pull(std::int64_t sampleCount, float* into)

@@ -12,18 +12,21 @@
 namespace norvex {
 
 // The voice agent's speech between the session link's bursts and the render callback's steady
-// pulls: primes before playing, inserts silence when dry, and meters what it actually played.
+// pulls: primes before playing, inserts silence when dry, holds at most a bounded span waiting,
+// and meters what it actually played.
 class JitterBuffer {
 public:
-    // `prime`: samples that must wait before playback starts or restarts. `clock` stamps the level
-    // buckets with monotonic time.
-    explicit JitterBuffer(std::int64_t prime, std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
+    // `prime`: samples that must wait before playback starts or restarts. `maxWaitingSamples`: the
+    // most that may wait to be played. `clock` stamps the level buckets with monotonic time.
+    JitterBuffer(std::int64_t prime, std::int64_t maxWaitingSamples,
+                 std::shared_ptr<const Clock> clock = std::make_shared<SystemClock>());
 
     JitterBuffer(const JitterBuffer&) = delete;
     JitterBuffer& operator=(const JitterBuffer&) = delete;
 
-    // Link receive thread; takes the buffer's lock. Queues mono samples at RATE.
-    void push(std::span<const float> samples);
+    // Link receive thread; takes the buffer's lock. Queues mono samples at RATE as far as there is
+    // room; returns how many of them it dropped for want of room.
+    std::int64_t push(std::span<const float> samples);
 
     // Render thread; takes the buffer's lock. Fills all `sampleCount` floats of `into`.
     void pull(std::int64_t sampleCount, float* into);
@@ -53,6 +56,7 @@ private:
     bool playing_ = false;
     mutable std::mutex lock_;
     const std::int64_t prime_;
+    const std::int64_t maxWaitingSamples_;
     std::array<float, kLevelSlots> levels_{};
     std::array<std::uint64_t, kLevelSlots> levelAt_{};
     int li_ = 0;

@@ -26,11 +26,12 @@ void pushOnes(JitterBuffer& buffer, size_t count, float value = 1.0f)
 
 bool JitterBuffer::selfCheck()
 {
+    constexpr std::int64_t kRoomy = 1000;  // more than any case queues
     CheckReport report;
     std::vector<float> out(50, 9.0f);
     const auto pull50 = [&out](JitterBuffer& buffer) { buffer.pull(50, out.data()); };
 
-    JitterBuffer buffer(100);
+    JitterBuffer buffer(100, kRoomy);
     pushOnes(buffer, 60);
     pull50(buffer);
     report.expect(all(out, 0.0f), "silence until primed");
@@ -62,7 +63,7 @@ bool JitterBuffer::selfCheck()
     report.expect(all(out, 0.0f) && drained, "flush drops all and stops");
 
     SystemClock clock;
-    JitterBuffer metered(1);
+    JitterBuffer metered(1, kRoomy);
     report.expect(metered.recentLevel(0.3, 0.5, monotonicNanos(clock)) == 0.0f, "no level before anything plays");
 
     pushOnes(metered, 50, 0.5f);

@@ -40,7 +40,9 @@ std::shared_ptr<VoicePlayer> VoicePlayer::create(std::unique_ptr<VoiceOutput> en
 }
 
 VoicePlayer::VoicePlayer(std::unique_ptr<VoiceOutput> engine, std::shared_ptr<Scheduler> queue)
-    : buffer_(static_cast<std::int64_t>(RATE * 0.12)), engine_(std::move(engine)), queue_(std::move(queue))
+    : buffer_(static_cast<std::int64_t>(RATE * 0.12), static_cast<std::int64_t>(RATE * kMaxWaitingSeconds)),
+      engine_(std::move(engine)),
+      queue_(std::move(queue))
 {
 }
 
@@ -72,7 +74,13 @@ void VoicePlayer::play(std::span<const std::uint8_t> chunk, int rateHz)
                                                      static_cast<std::uint16_t>(chunk[2 * i + 1]) << 8);
         samples[i] = static_cast<float>(value) / 32768.0f;
     }
-    buffer_.push(samples);
+    // A site that keeps sending too fast would otherwise write a line for every chunk.
+    const bool dropped = buffer_.push(samples) > 0;
+    if (dropped && !dropping_.exchange(true)) {
+        log("voice: more than " + formatInt(kMaxWaitingSeconds) +
+            " s of speech waits to be played; what comes beyond it is dropped until a chunk fits again");
+    }
+    if (!dropped) dropping_ = false;
     onQueue([this]() { startIfNeeded(); });
 }
 

@@ -12,6 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr std::int64_t kRoomy = 1'000'000;  // more than any case queues
+
 // One operation on a buffer: push `count` samples, pull `count` expecting `played` samples of
 // sound, release or flush.
 struct Step {
@@ -82,7 +84,7 @@ TEST(JitterBuffer, PrimingRunningDryAndReleasing)
     };
     for (const auto& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
-        JitterBuffer buffer(scenario.prime);
+        JitterBuffer buffer(scenario.prime, kRoomy);
         for (size_t i = 0; i < scenario.steps.size(); ++i) {
             const Step& step = scenario.steps[i];
             switch (step.kind) {
@@ -108,7 +110,7 @@ TEST(JitterBuffer, PrimingRunningDryAndReleasing)
 
 TEST(JitterBuffer, KeepsSampleOrderAcrossCompaction)
 {
-    JitterBuffer buffer(1);
+    JitterBuffer buffer(1, kRoomy);
     std::vector<float> ramp(60000);
     std::iota(ramp.begin(), ramp.end(), 1.0f);
     buffer.push(std::span<const float>(ramp).first(30000));
@@ -122,10 +124,47 @@ TEST(JitterBuffer, KeepsSampleOrderAcrossCompaction)
     EXPECT_EQ(played, ramp);
 }
 
+TEST(JitterBuffer, HoldsAtMostItsBoundWaitingAndDropsWhatComesBeyond)
+{
+    JitterBuffer buffer(10, 100);
+    std::vector<float> ramp(250);
+    std::iota(ramp.begin(), ramp.end(), 1.0f);
+    const auto samples = [&ramp](size_t from, size_t count) {
+        return std::span<const float>(ramp).subspan(from, count);
+    };
+    const auto played = [&buffer](std::int64_t count) {
+        std::vector<float> area(count);
+        buffer.pull(count, area.data());
+        return area;
+    };
+    const auto counting = [](float from, size_t count) {
+        std::vector<float> values(count);
+        std::iota(values.begin(), values.end(), from);
+        return values;
+    };
+
+    EXPECT_EQ(buffer.push(samples(0, 60)), 0);
+    EXPECT_EQ(buffer.push(samples(60, 60)), 20) << "61 to 100 fit";
+    EXPECT_EQ(buffer.push(samples(120, 30)), 30) << "a full queue takes nothing";
+    EXPECT_EQ(played(70), counting(1, 70));
+
+    // Room again for what has played: the rest of the first ones, then the newest that fit.
+    EXPECT_EQ(buffer.push(samples(150, 100)), 30);
+    std::vector<float> expected = counting(71, 30);
+    const std::vector<float> newest = counting(151, 70);
+    expected.insert(expected.end(), newest.begin(), newest.end());
+    EXPECT_EQ(played(100), expected);
+    EXPECT_EQ(played(10), std::vector<float>(10, 0.0f)) << "nothing else waits";
+
+    EXPECT_EQ(buffer.push(samples(0, 100)), 0) << "the bound is on what waits, not on what was pushed";
+    buffer.flush();
+    EXPECT_EQ(buffer.push(samples(0, 100)), 0) << "a flush makes room";
+}
+
 class JitterBufferLevel : public ::testing::Test {
 protected:
     std::shared_ptr<test::VirtualTime> time = std::make_shared<test::VirtualTime>();
-    JitterBuffer buffer{1, time};
+    JitterBuffer buffer{1, kRoomy, time};
 
     std::uint64_t now() const { return JitterBuffer::monotonicNanos(*time); }
     void play(float value, std::int64_t count)

@@ -1,8 +1,8 @@
 #include "audio/VoicePlayer.h"
 #include "support/AudioTestKit.h"
-#include "support/LogFileText.h"
 #include "support/FakeAudioDevices.h"
 #include "support/FakeVoiceOutput.h"
+#include "support/LogFileText.h"
 #include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,38 @@ TEST_F(VoicePlayerFixture, RestartsQuietlyAfterAConfigurationChange)
     player.reset();
     output = nullptr;
     time->runUntilIdle();
+}
+
+TEST_F(VoicePlayerFixture, SpeechBeyondTheBoundIsDroppedWithOneLogLinePerStreakAndWhatWaitsPlays)
+{
+    const int rateHz = 24000;
+    const auto speech = [](int seconds) { return std::vector<std::uint8_t>(2 * std::size_t(seconds) * rateHz, 0x40); };
+    const std::string dropLine =
+        "voice: more than 60 s of speech waits to be played; what comes beyond it is dropped "
+        "until a chunk fits again";
+    const auto dropLines = [&dropLine](const std::string& log) {
+        int count = 0;
+        for (size_t at = log.find(dropLine); at != std::string::npos; at = log.find(dropLine, at + 1)) ++count;
+        return count;
+    };
+    const LogTail log;
+    play(speech(40));
+    play(speech(40));  // half of it fits
+    play(speech(40));  // none of it
+    play(speech(1));
+    EXPECT_EQ(dropLines(log.added()), 1) << log.added();
+
+    // The bound waits and plays whole, then nothing more.
+    const std::vector<float> waited = output->pull(VoicePlayer::kMaxWaitingSeconds * rateHz);
+    EXPECT_TRUE(std::all_of(waited.begin(), waited.end(), [](float sample) { return sample != 0.0f; }));
+    EXPECT_EQ(output->pull(100), std::vector<float>(100, 0.0f));
+    EXPECT_EQ(output->startCount, 1);
+
+    // A chunk that fits ends the streak; the next flood is told again.
+    play(speech(1));
+    EXPECT_EQ(dropLines(log.added()), 1);
+    play(speech(61));
+    EXPECT_EQ(dropLines(log.added()), 2);
 }
 
 TEST(VoicePlayerLifetimeTest, TheOutputGoesBeforeTheBufferItPullsFrom)
