@@ -10,6 +10,7 @@
 #include "support/FakeVoiceOutput.h"
 #include "support/FakeWebSocket.h"
 #include "support/ManualScheduler.h"
+#include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
 
 #include <QByteArray>
@@ -45,6 +46,8 @@ std::string speechMessage()
 
 int main(int argc, char** argv)
 {
+    // The run's files and every process it starts go with it, however it ends.
+    test::enterTestHome();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int messages = argc > 1 ? std::atoi(argv[1]) : 60;
     const double secondsApart = argc > 2 ? std::strtod(argv[2], nullptr) : 2;
