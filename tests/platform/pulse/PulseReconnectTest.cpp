@@ -27,7 +27,11 @@ public:
         runCommand("mkdir -p " + folder_ + "/runtime " + folder_ + "/state " + folder_ + "/home");
         std::ofstream config(folder_ + "/default.pa");
         config << "load-module module-native-protocol-unix socket=" << socket() << " auth-anonymous=1\n";
-        if (withSink) config << "load-module module-null-sink sink_name=spare\n";
+        // A microphone over the sink's monitor: a monitor alone is no microphone.
+        if (withSink) {
+            config << "load-module module-null-sink sink_name=spare\n"
+                   << "load-module module-remap-source master=spare.monitor source_name=spare_mic\n";
+        }
     }
     ~PrivateServer() { stop(); }
 
