@@ -553,6 +553,7 @@ TEST_F(AppRecording, AMonitorIsNeverTakenAsTheMicrophoneAndAMicrophoneThatComesB
         [&] { return occurrences(log.added(), "capture restart: ") > restartsAtStart && app().state().capture.tap; },
         10s));
     EXPECT_FALSE(app().state().capture.mic) << "no microphone is recorded";
+    EXPECT_EQ(app().state().capture.micState, MicState::waiting());
     EXPECT_EQ(app().state().recording.note, "Recording without " + std::string(kMicrophoneRefused));
     EXPECT_NE(log.added().find("microphone: PulseAudio has no microphone (the default source speaker.monitor is an "
                                "output's monitor)\n"),
