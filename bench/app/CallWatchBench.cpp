@@ -56,12 +56,12 @@ class TimedScanner final : public CallScanSource {
 public:
     explicit TimedScanner(std::shared_ptr<CallScanSource> inner) : inner_(std::move(inner)) {}
 
-    bool scan(std::function<void(CallScan)> done) override
+    bool scan(std::function<void(CallScanAnswer)> done) override
     {
         askedAt = Steady::now();
-        return inner_->scan([this, done = std::move(done)](CallScan scan) {
+        return inner_->scan([this, done = std::move(done)](CallScanAnswer answer) {
             answeredAt = Steady::now();
-            done(std::move(scan));
+            done(std::move(answer));
             takenAt = Steady::now();
             answered = true;
         });

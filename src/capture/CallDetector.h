@@ -9,6 +9,7 @@
 namespace norvex {
 
 class CaptureClients;
+struct CaptureClient;
 
 // Tells the call in progress, and its application, from the processes recording audio right now.
 // Keeps no state between scans.
@@ -35,8 +36,11 @@ public:
     };
 
     // Any thread. The call belongs to the first recording process (in the server's order) that
-    // matches a row; within that process the first matching row names it.
+    // matches a row; within that process the first matching row names it. A list that cannot be
+    // read gives no call and no users.
     static Scan scan(CaptureClients& clients);
+    // The same over a list already read.
+    static Scan scan(const std::vector<CaptureClient>& clients);
 
     // The first row whose prefix `bundle` starts with.
     static const App* appFor(std::string_view bundle);

@@ -11,6 +11,8 @@ std::optional<std::string> MicState::line() const
             return "Microphone: working";
         case Kind::retrying:
             return "Microphone: silent \u2014 trying again";
+        case Kind::waiting:
+            return "Microphone: waiting for an audio device\u2026";
         case Kind::silent:
             break;
     }

@@ -8,7 +8,9 @@ namespace norvex {
 
 // The microphone as the app reports it.
 struct MicState {
-    enum class Kind { silent, off, working, retrying };
+    // `waiting`: no microphone could be captured (the sound server is away, or no input device is
+    // left); capture is retried, and the state stays until the microphone is heard again.
+    enum class Kind { silent, off, working, retrying, waiting };
 
     Kind kind = Kind::off;
     std::vector<std::string> users;  // silent only: the other applications that use the microphone
@@ -21,6 +23,7 @@ struct MicState {
     static MicState off() { return {}; }
     static MicState working() { return {Kind::working, {}, false}; }
     static MicState retrying() { return {Kind::retrying, {}, false}; }
+    static MicState waiting() { return {Kind::waiting, {}, false}; }
 
     // The footer's microphone line; nothing while no capture runs.
     std::optional<std::string> line() const;

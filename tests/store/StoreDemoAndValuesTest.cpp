@@ -67,6 +67,7 @@ TEST(MicState, FooterLine)
         {MicState::retrying(), "Microphone: silent \u2014 trying again"},
         {MicState::silent({}, true), "Microphone: silent"},
         {MicState::silent({"Zoom", "Firefox"}, false), "Microphone: silent \u00b7 also in use by Zoom, Firefox"},
+        {MicState::waiting(), "Microphone: waiting for an audio device\u2026"},
     };
     for (const auto& [state, line] : cases) EXPECT_EQ(state.line(), line) << line.value_or("none");
     EXPECT_NE(MicState::silent({}, true), MicState::silent({}, false));

@@ -18,11 +18,16 @@ public:
     std::optional<OutputRoute> defaultOutputRoute() override { return route; }
 };
 
-// A scripted list of recording processes.
+// A scripted list of recording processes; nothing while the server cannot be asked.
 class FakeCaptureClients final : public CaptureClients {
 public:
     std::vector<CaptureClient> clients;
-    std::vector<CaptureClient> captureClients() override { return clients; }
+    bool unreachable = false;
+    std::optional<std::vector<CaptureClient>> captureClients() override
+    {
+        if (unreachable) return std::nullopt;
+        return clients;
+    }
 };
 
 // Device events fired by hand.

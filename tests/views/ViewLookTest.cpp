@@ -446,6 +446,12 @@ TEST(FooterView, RowsAndMicrophoneLine)
     EXPECT_EQ(look.micSymbol, "mic.slash");
     EXPECT_TRUE(look.micOrange);
 
+    in.mic = MicState::waiting();
+    look = footerLook(in);
+    EXPECT_EQ(look.micLine, "Microphone: waiting for an audio device\u2026");
+    EXPECT_EQ(look.micSymbol, "mic.slash");
+    EXPECT_TRUE(look.micOrange);
+
     in.mic = MicState::off();
     EXPECT_EQ(footerLook(in).micLine, std::nullopt);
 }

@@ -50,6 +50,8 @@ void App::startCapture(bool restarting, bool preroll)
     } catch (const std::exception& error) {
         log(std::string("microphone: ") + error.what());
         refused.push_back(kMicrophoneRefused);
+        // A restart would otherwise keep saying the microphone works while nothing is captured.
+        capture.micState = MicState::waiting();
     }
 
     if (capture.tap || capture.mic) {

@@ -19,8 +19,9 @@ struct CaptureClient {
 class CaptureClients {
 public:
     virtual ~CaptureClients() = default;
-    // Empty when the list cannot be read.
-    virtual std::vector<CaptureClient> captureClients() = 0;
+    // Nothing when the server cannot be asked or its list cannot be read: not knowing who records
+    // is not the same as nobody recording.
+    virtual std::optional<std::vector<CaptureClient>> captureClients() = 0;
 };
 
 }  // namespace norvex

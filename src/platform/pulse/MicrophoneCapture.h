@@ -18,7 +18,8 @@ public:
     virtual ~MicrophoneCapture() = default;
 
     // Caller's thread. The format in which the default source can be read (its own rate and
-    // channels); throws std::runtime_error with the server's reason when it cannot be read.
+    // channels); throws std::runtime_error with the reason when it cannot be read or is no
+    // microphone (the monitor of an output).
     virtual AudioFormat inputFormat() = 0;
 
     // Caller's thread. Starts recording in `format` in buffers of at most `framesPerBuffer` frames.

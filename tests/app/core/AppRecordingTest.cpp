@@ -76,6 +76,34 @@ size_t occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+// Takes the only microphone, the test server's remapped source, away while it lives; a monitor of
+// an output is then the default source. `addBack` puts it back as the default.
+class MicrophoneRemoved {
+public:
+    explicit MicrophoneRemoved(std::string feed) : feed_(std::move(feed))
+    {
+        const std::string module = runCommand(
+                                       "pactl list short modules | awk '$2 == \"module-remap-source\" && "
+                                       "/source_name=virtual_mic/ { print $1 }'")
+                                       .output;
+        removed_ = !module.empty() && runCommand("pactl unload-module " + module).status == 0;
+    }
+    ~MicrophoneRemoved() { addBack(); }
+    bool removed() const { return removed_; }
+    void addBack()
+    {
+        if (!removed_) return;
+        removed_ = false;
+        runCommand("pactl load-module module-remap-source master=" + feed_ +
+                   ".monitor source_name=virtual_mic source_properties=device.description=virtual_mic");
+        runCommand("pactl set-default-source virtual_mic");
+    }
+
+private:
+    std::string feed_;
+    bool removed_ = false;
+};
+
 class AppRecording : public ::testing::Test {
 protected:
     void SetUp() override
@@ -479,12 +507,19 @@ TEST_F(AppRecording, ANewDefaultMicrophoneRestartsCaptureOnceWithoutAGap)
     ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount() >= 25; }, 10s));
 
     const std::string original = "virtual_mic";
-    ASSERT_EQ(runCommand("pactl set-default-source speaker.monitor").status, 0);
+    // A second microphone (a monitor would be no microphone at all).
+    const std::string second =
+        runCommand("pactl load-module module-remap-source master=" + micFeed() + ".monitor source_name=second_mic")
+            .output;
+    ASSERT_FALSE(second.empty());
+    ASSERT_EQ(runCommand("pactl set-default-source second_mic").status, 0);
     ASSERT_TRUE(FakeSite::waitUntil([&] { return log.added().find("capture restart: ") != std::string::npos; }, 10s));
     const size_t afterRestart = binaryCount();
     ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount() >= afterRestart + 25; }, 10s));
+    EXPECT_TRUE(app().state().capture.mic) << "recorded from the new microphone";
     app().stop();
     runCommand("pactl set-default-source " + original);
+    runCommand("pactl unload-module " + second);
     ASSERT_TRUE(FakeSite::waitUntil([&] { return !audio().open; }, 10s));
 
     EXPECT_EQ(occurrences(log.added(), "capture restart: the audio devices changed\n"), 1u) << log.added();
@@ -498,4 +533,54 @@ TEST_F(AppRecording, ANewDefaultMicrophoneRestartsCaptureOnceWithoutAGap)
         last = frame.arrival;
     }
     EXPECT_LT(longestGap, 1500ms) << "the frames keep coming over the restart";
+}
+
+// With its only microphone gone the server makes the speaker's monitor the default source; the
+// microphone side must not carry the call a second time, and takes the microphone once it is back.
+TEST_F(AppRecording, AMonitorIsNeverTakenAsTheMicrophoneAndAMicrophoneThatComesBackIs)
+{
+    scriptSession(site, script);
+    playBothSides(40);
+    startRecording();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount() >= 25; }, 10s));
+    Mixer& mixer = *app().dependencies().mixer;
+
+    const size_t restartsAtStart = occurrences(log.added(), "capture restart: ");
+    MicrophoneRemoved gone(micFeed());
+    ASSERT_TRUE(gone.removed());
+    ASSERT_EQ(runCommand("pactl get-default-source").output, "speaker.monitor\n");
+    ASSERT_TRUE(FakeSite::waitUntil(
+        [&] { return occurrences(log.added(), "capture restart: ") > restartsAtStart && app().state().capture.tap; },
+        10s));
+    EXPECT_FALSE(app().state().capture.mic) << "no microphone is recorded";
+    EXPECT_EQ(app().state().capture.micState, MicState::waiting());
+    EXPECT_EQ(app().state().recording.note, "Recording without " + std::string(kMicrophoneRefused));
+    EXPECT_NE(log.added().find("microphone: PulseAudio has no microphone (the default source speaker.monitor is an "
+                               "output's monitor)\n"),
+              std::string::npos)
+        << log.added();
+    // Long enough for the monitor's first samples, had it been taken.
+    const size_t whileGone = binaryCount();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount() >= whileGone + 40; }, 10s)) << "the call side records";
+    EXPECT_GT(mixer.silence().mic, 3.0) << "the microphone side delivers nothing";
+    EXPECT_LT(mixer.silence().call, 1.0);
+
+    const size_t restartsBefore = occurrences(log.added(), "capture restart: ");
+    gone.addBack();
+    ASSERT_TRUE(FakeSite::waitUntil(
+        [&] { return occurrences(log.added(), "capture restart: ") > restartsBefore && app().state().capture.mic; },
+        15s))
+        << "the microphone is taken again";
+    EXPECT_FALSE(app().state().recording.note);
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return mixer.silence().mic < 0.5; }, 10s));
+    const size_t back = binaryCount();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return binaryCount() >= back + 40; }, 10s));
+    std::string heard;
+    const auto socket = audio();
+    size_t index = 0;
+    for (const auto& frame : socket.frames) {
+        if (!frame.binary) continue;
+        if (index++ >= back) heard += frame.data;
+    }
+    EXPECT_GT(loudestTone(pcm16ToFloat(heard), kMicHz), 0.1) << "the microphone in the recording again";
 }

@@ -44,7 +44,7 @@ TEST_F(PulseDevicesFixture, ListsOtherRunningRecordersWithTheirIds)
 
     std::vector<CaptureClient> seen;
     ASSERT_TRUE(waitUntil([&]() {
-        seen = clients.captureClients();
+        seen = clients.captureClients().value_or(std::vector<CaptureClient>{});
         return listed(seen, running.pid());
     }));
     const auto found = std::find_if(seen.begin(), seen.end(),
@@ -54,9 +54,10 @@ TEST_F(PulseDevicesFixture, ListsOtherRunningRecordersWithTheirIds)
     const std::string corkedId = "application.process.id = \"" + std::to_string(corked.pid()) + "\"";
     ASSERT_TRUE(waitUntil(
         [&]() { return runCommand("pactl list source-outputs").output.find(corkedId) != std::string::npos; }));
-    seen = clients.captureClients();
-    EXPECT_FALSE(listed(seen, corked.pid()));
-    EXPECT_FALSE(listed(seen, static_cast<int>(getpid())));
+    const auto again = clients.captureClients();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(listed(*again, corked.pid()));
+    EXPECT_FALSE(listed(*again, static_cast<int>(getpid())));
     own.stop();
 }
 

@@ -1,5 +1,6 @@
 #include "PulseTestKit.h"
 #include "audio/MicInput.h"
+#include "platform/pulse/linux/PulseCaptureClients.h"
 #include "platform/pulse/linux/PulseDeviceEvents.h"
 #include "platform/pulse/linux/PulseMicrophoneCapture.h"
 #include "platform/pulse/linux/PulseVoiceOutput.h"
@@ -26,7 +27,11 @@ public:
         runCommand("mkdir -p " + folder_ + "/runtime " + folder_ + "/state " + folder_ + "/home");
         std::ofstream config(folder_ + "/default.pa");
         config << "load-module module-native-protocol-unix socket=" << socket() << " auth-anonymous=1\n";
-        if (withSink) config << "load-module module-null-sink sink_name=spare\n";
+        // A microphone over the sink's monitor: a monitor alone is no microphone.
+        if (withSink) {
+            config << "load-module module-null-sink sink_name=spare\n"
+                   << "load-module module-remap-source master=spare.monitor source_name=spare_mic\n";
+        }
     }
     ~PrivateServer() { stop(); }
 
@@ -116,6 +121,28 @@ TEST(PulseReconnectTest, CaptureStartsAgainAfterTheServerCameBack)
     const std::string log = logFileText();
     EXPECT_NE(log.find("audio: lost the connection to PulseAudio ("), std::string::npos);
     EXPECT_NE(log.find("audio: connected to PulseAudio again"), std::string::npos);
+}
+
+// The call watch must not take a server it cannot ask for one where nobody records: that would end
+// the recording of a call that goes on.
+TEST(PulseReconnectTest, TheRecordersOfAServerThatIsAwayAreUnknownRatherThanNone)
+{
+    NORVEX_REQUIRE(requirePulseAudio);
+    PrivateServer server;
+    ASSERT_TRUE(server.start());
+    ServerAddress address("unix:" + server.socket());
+    PulseTestConnection pulse;
+    PulseCaptureClients clients(pulse.connection);
+
+    const auto nobody = clients.captureClients();
+    ASSERT_TRUE(nobody.has_value()) << "a server that answers";
+    EXPECT_TRUE(nobody->empty()) << "nobody records on this server";
+
+    ASSERT_TRUE(server.stop());
+    EXPECT_FALSE(clients.captureClients().has_value()) << "a server that is away";
+
+    ASSERT_TRUE(server.start());
+    EXPECT_TRUE(waitUntil([&clients]() { return clients.captureClients().has_value(); }));
 }
 
 // A playback stream the server refuses is start()'s error, not a change of the output: reporting it

@@ -15,15 +15,20 @@ using namespace norvex::test;
 
 namespace {
 
-// A sink of the test's own, made the default output and its monitor the default input; the
-// shared defaults are put back when it goes.
+// A sink of the test's own made the default output, and a source over its monitor the default
+// input (a monitor itself is never taken as a microphone); the shared defaults are put back when
+// it goes.
 class TemporaryDefaults {
 public:
     TemporaryDefaults()
     {
-        module_ = runCommand("pactl load-module module-null-sink sink_name=vanishing").output;
-        ok_ = !module_.empty() && runCommand("pactl set-default-sink vanishing").status == 0 &&
-              runCommand("pactl set-default-source vanishing.monitor").status == 0;
+        sinkModule_ = runCommand("pactl load-module module-null-sink sink_name=vanishing").output;
+        sourceModule_ =
+            runCommand("pactl load-module module-remap-source master=vanishing.monitor source_name=vanishing_mic")
+                .output;
+        ok_ = !sinkModule_.empty() && !sourceModule_.empty() &&
+              runCommand("pactl set-default-sink vanishing").status == 0 &&
+              runCommand("pactl set-default-source vanishing_mic").status == 0;
     }
     ~TemporaryDefaults()
     {
@@ -34,12 +39,15 @@ public:
     bool ok() const { return ok_; }
     void unload()
     {
-        if (!module_.empty()) runCommand("pactl unload-module " + module_);
-        module_.clear();
+        for (std::string* module : {&sourceModule_, &sinkModule_}) {
+            if (!module->empty()) runCommand("pactl unload-module " + *module);
+            module->clear();
+        }
     }
 
 private:
-    std::string module_;
+    std::string sinkModule_;
+    std::string sourceModule_;
     bool ok_ = false;
 };
 

@@ -28,7 +28,7 @@ TEST(OwnerIdentityTest, ARecordingWindowCopiedAsZoomIsZoomToBothBackends)
     PulseCaptureClients clients(connection);
     std::optional<std::string> recordingId;
     ASSERT_TRUE(runEventsUntil([&] {
-        for (const auto& client : clients.captureClients()) {
+        for (const auto& client : clients.captureClients().value_or(std::vector<CaptureClient>{})) {
             if (client.processId == window.pid()) recordingId = client.bundleId;
         }
         return recordingId.has_value();

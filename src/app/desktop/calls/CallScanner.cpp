@@ -22,16 +22,20 @@ QueuedCallScanner::QueuedCallScanner(std::shared_ptr<CaptureClients> clients, st
 
 QueuedCallScanner::~QueuedCallScanner() = default;
 
-bool QueuedCallScanner::scan(std::function<void(CallScan)> done)
+bool QueuedCallScanner::scan(std::function<void(CallScanAnswer)> done)
 {
     if (shared_->pending) return false;
     shared_->pending = true;
     worker_->post(
         [clients = clients_, main = main_, weak = std::weak_ptr<Shared>(shared_), done = std::move(done)]() mutable {
-            const CallDetector::Scan found = CallDetector::scan(*clients);
-            CallScan answer;
-            if (found.call) answer.call = DetectedCall{found.call->app, found.call->bundle};
-            answer.using_ = found.usingInput;
+            CallScanAnswer answer;
+            if (const auto listed = clients->captureClients()) {
+                const CallDetector::Scan found = CallDetector::scan(*listed);
+                CallScan scan;
+                if (found.call) scan.call = DetectedCall{found.call->app, found.call->bundle};
+                scan.using_ = found.usingInput;
+                answer = std::move(scan);
+            }
             main->post([weak, done = std::move(done), answer = std::move(answer)] {
                 auto shared = weak.lock();
                 if (!shared) return;

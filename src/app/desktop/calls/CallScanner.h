@@ -4,20 +4,24 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace norvex {
 
 class CaptureClients;
 class Scheduler;
 
+// A scan's answer: nothing when the sound server could not be asked, so that who records is unknown.
+using CallScanAnswer = std::optional<CallScan>;
+
 // The call detector's answer, read away from the main thread: a sound server that hangs must never
 // freeze the tray or the windows.
 class CallScanSource {
 public:
     virtual ~CallScanSource() = default;
-    // Main thread. Asks for a scan; `done` runs later on the main thread with it. False, and `done`
-    // never runs, while the previous scan has not answered yet.
-    virtual bool scan(std::function<void(CallScan)> done) = 0;
+    // Main thread. Asks for a scan; `done` runs later on the main thread with its answer. False,
+    // and `done` never runs, while the previous scan has not answered yet.
+    virtual bool scan(std::function<void(CallScanAnswer)> done) = 0;
 };
 
 // Scans the capture clients on a worker queue and hands the answer to the main queue.
@@ -27,7 +31,7 @@ public:
                       std::shared_ptr<Scheduler> main);
     ~QueuedCallScanner() override;
 
-    bool scan(std::function<void(CallScan)> done) override;
+    bool scan(std::function<void(CallScanAnswer)> done) override;
 
 private:
     struct Shared;

@@ -45,7 +45,7 @@ void CallWatch::watchCalls()
 {
     // Stamped when asked: the 4 s and 2 s rules count in ticks, however late the answer comes.
     const SteadyTime askedAt = app_.dependencies().clock->monotonicNow();
-    const bool asked = scanner_.scan([this, askedAt](const CallScan& scan) { take(scan, askedAt); });
+    const bool asked = scanner_.scan([this, askedAt](const CallScanAnswer& answer) { take(answer, askedAt); });
     if (asked) {
         skipLogged_ = false;
     } else if (!skipLogged_) {
@@ -54,8 +54,19 @@ void CallWatch::watchCalls()
     }
 }
 
-void CallWatch::take(const CallScan& scan, SteadyTime askedAt)
+void CallWatch::take(const CallScanAnswer& answer, SteadyTime askedAt)
 {
+    // Not knowing who records is no ended call: while the sound server is away (a restart, a
+    // crash) the recording waits for it with the call as it was last seen.
+    if (!answer) {
+        if (!unknownLogged_) {
+            unknownLogged_ = true;
+            log("call watch: the sound server cannot be asked; the call stays as last seen until it answers");
+        }
+        return;
+    }
+    unknownLogged_ = false;
+    const CallScan& scan = *answer;
     lastCall_ = scan.call;
     RecordingFields& recording = app_.state().recording;
     if (recording.screens) recording.screens->setCall(scan.call);

@@ -41,7 +41,8 @@ void MicHealth::setMicSilent(bool silent)
 void MicHealth::heard()
 {
     MicState& state = app_.state().capture.micState;
-    if (state.kind == MicState::Kind::silent || state.kind == MicState::Kind::retrying) {
+    if (state.kind == MicState::Kind::silent || state.kind == MicState::Kind::retrying ||
+        state.kind == MicState::Kind::waiting) {
         log(kMicrophoneSoundAgain);
         notices_.removeNotification(notice::micSilent);
     }

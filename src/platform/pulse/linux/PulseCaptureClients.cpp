@@ -31,13 +31,13 @@ PulseCaptureClients::PulseCaptureClients(std::shared_ptr<PulseConnection> connec
 {
 }
 
-std::vector<CaptureClient> PulseCaptureClients::captureClients()
+std::optional<std::vector<CaptureClient>> PulseCaptureClients::captureClients()
 {
     PulseConnection::Lock lock(*connection_);
-    if (connection_->ensureReady() != 0) return {};
+    if (connection_->ensureReady() != 0) return std::nullopt;
     const auto sources = listSources(*connection_);
     const auto outputs = listSourceOutputs(*connection_);
-    if (!sources || !outputs) return {};
+    if (!sources || !outputs) return std::nullopt;
     std::set<std::uint32_t> monitors;
     for (const auto& source : *sources) {
         if (source.isMonitor) monitors.insert(source.index);

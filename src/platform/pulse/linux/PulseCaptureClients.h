@@ -12,7 +12,7 @@ class PulseConnection;
 class PulseCaptureClients final : public CaptureClients {
 public:
     explicit PulseCaptureClients(std::shared_ptr<PulseConnection> connection);
-    std::vector<CaptureClient> captureClients() override;
+    std::optional<std::vector<CaptureClient>> captureClients() override;
 
 private:
     std::shared_ptr<PulseConnection> connection_;

@@ -28,6 +28,12 @@ AudioFormat PulseMicrophoneCapture::inputFormat()
     if (!defaults || defaults->defaultSource.empty()) throw std::runtime_error("PulseAudio has no default source");
     const auto source = readSource(*connection_, defaults->defaultSource);
     if (!source) throw std::runtime_error("PulseAudio cannot read the source " + defaults->defaultSource);
+    // With no input device left the server makes an output's monitor the default source: that is
+    // the call's own sound, never the person speaking.
+    if (source->isMonitor) {
+        throw std::runtime_error("PulseAudio has no microphone (the default source " + source->name +
+                                 " is an output's monitor)");
+    }
     sourceName_ = source->name;
     AudioFormat format;
     format.sampleRateHz = source->rateHz;

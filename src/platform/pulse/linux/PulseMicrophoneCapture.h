@@ -10,7 +10,8 @@ namespace norvex {
 class PulseConnection;
 class PulseRecordStream;
 
-// The default source, recorded in float32 at its own rate and channel count.
+// The default source, recorded in float32 at its own rate and channel count; never an output's
+// monitor.
 class PulseMicrophoneCapture final : public MicrophoneCapture {
 public:
     explicit PulseMicrophoneCapture(std::shared_ptr<PulseConnection> connection);

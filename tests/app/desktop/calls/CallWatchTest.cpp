@@ -436,6 +436,61 @@ TEST_F(Watch, ASoundServerThatHangsCostsSkippedTicksOnly)
     EXPECT_EQ(starts().size(), 1u);
 }
 
+namespace {
+
+struct ServerAwayCase {
+    const char* name;
+    bool callAfter;  // the call is there when the server answers again
+};
+
+class ServerAway : public Watch, public ::testing::WithParamInterface<ServerAwayCase> {};
+
+}  // namespace
+
+// A sound server that is away (restarting, crashed) for longer than the 2 s and the 10 s of the
+// finish rule: not knowing who records is no ended call, so the meeting stays one session.
+TEST_P(ServerAway, ScansThatCannotAskNeitherBeginNorAdvanceTheCallsEnd)
+{
+    startAutomatically(kZoom);
+    untilTick(40000);
+    auto& record = socket();
+    LogTail tail;
+
+    scanner->unreachable = true;
+    if (!GetParam().callAfter) callEnds();
+    untilTick(70000);
+    EXPECT_FALSE(state().start.callGoneSince);
+    EXPECT_FALSE(state().start.finishCountdown);
+    EXPECT_FALSE(showing(notice::callEnd));
+    EXPECT_TRUE(state().recording.link);
+    const std::string away = tail.added();
+    EXPECT_NE(away.find("call watch: the sound server cannot be asked"), std::string::npos);
+    EXPECT_EQ(away.find("call watch: the sound server cannot be asked"),
+              away.rfind("call watch: the sound server cannot be asked"))
+        << "logged once";
+    EXPECT_FALSE(contains(away, "microphone released by")) << "the users stay as last seen";
+
+    scanner->unreachable = false;
+    if (GetParam().callAfter) {
+        untilTick(90000);
+        EXPECT_FALSE(state().start.callGoneSince);
+        EXPECT_FALSE(state().start.finishCountdown);
+        EXPECT_TRUE(state().recording.link);
+        EXPECT_FALSE(endStreamSent(record));
+        return;
+    }
+    untilTick(72000);
+    EXPECT_FALSE(state().start.finishCountdown) << "the call's end counts from the first answer without it";
+    untilTick(74000);
+    EXPECT_EQ(state().start.finishCountdown, 10);
+    EXPECT_TRUE(showing(notice::callEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ServerAway,
+                         ::testing::Values(ServerAwayCase{"callGoesOn", true},
+                                           ServerAwayCase{"callEndedMeanwhile", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A 201 whose page the link refuses fails the start; the call is not started again while it lasts.
 TEST_F(Watch, AStartWhosePageIsRefusedIsNotRepeatedEvery30Seconds)
 {

@@ -81,7 +81,7 @@ public:
 };
 
 // Scans answered on the main scheduler from a function, as the worker would; a hung server keeps
-// its answers until released.
+// its answers until released, and one that is away answers that it could not be asked.
 class FakeCallScanSource final : public CallScanSource {
 public:
     FakeCallScanSource(std::shared_ptr<Scheduler> main, std::function<CallScan()> now)
@@ -90,9 +90,10 @@ public:
     }
 
     bool hung = false;
+    bool unreachable = false;
     int asked = 0;
 
-    bool scan(std::function<void(CallScan)> done) override
+    bool scan(std::function<void(CallScanAnswer)> done) override
     {
         if (pending_) return false;
         pending_ = true;
@@ -111,9 +112,9 @@ public:
     }
 
 private:
-    void answer(std::function<void(CallScan)> done)
+    void answer(std::function<void(CallScanAnswer)> done)
     {
-        main_->post([this, done = std::move(done), scan = now_()] {
+        main_->post([this, done = std::move(done), scan = unreachable ? CallScanAnswer() : CallScanAnswer(now_())] {
             pending_ = false;
             done(scan);
         });
@@ -121,7 +122,7 @@ private:
 
     std::shared_ptr<Scheduler> main_;
     std::function<CallScan()> now_;
-    std::function<void(CallScan)> held_;
+    std::function<void(CallScanAnswer)> held_;
     bool pending_ = false;
 };
 

@@ -112,3 +112,49 @@ TEST_F(Microphone, TheNoticeGoesWithTheRecordingHoweverItEnds)
         EXPECT_FALSE(showing(notice::micSilent));
     }
 }
+
+// What the window shows of the microphone while none is captured: the sound server is away, or
+// only the microphone is gone. Capture waits for a device, and the state comes back with the sound.
+TEST_F(Microphone, WhileNoMicrophoneIsCapturedTheWindowSaysCaptureWaitsUntilItIsHeardAgain)
+{
+    const struct {
+        const char* name;
+        bool serverAway;  // else only the microphone is gone
+    } cases[] = {{"the sound server is away", true}, {"the microphone is gone", false}};
+    const auto shown = [this] { return stores->latest().currentPrefs.mic.line(); };
+    const auto speak = [this] {
+        for (int i = 0; i < 10; ++i) mics.back()->deliver(std::vector<float>(960, 0.3f));
+        advance(400ms);
+    };
+    const std::string waiting = "Microphone: waiting for an audio device\u2026";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startManually();
+        speak();
+        ASSERT_EQ(shown(), "Microphone: working");
+        LogTail tail;
+
+        micRefused = true;
+        tapRefused = c.serverAway;
+        advance(6s);  // past the last restart's 5 s
+        deviceEvents->fire();
+        advance(900ms);
+        ASSERT_FALSE(state().capture.mic);
+        EXPECT_EQ(state().capture.tap != nullptr, !c.serverAway);
+        EXPECT_EQ(shown(), waiting);
+
+        micRefused = tapRefused = false;
+        if (c.serverAway) {
+            advance(3900ms);  // the retry after no device
+        } else {
+            deviceEvents->fire();  // a microphone is the default source again
+            advance(6s);
+        }
+        ASSERT_TRUE(state().capture.mic);
+        EXPECT_EQ(shown(), waiting) << "captured again, but not heard yet";
+        speak();
+        EXPECT_EQ(shown(), "Microphone: working");
+        EXPECT_TRUE(contains(tail.added(), "microphone: sound again\n"));
+        app->stop();
+    }
+}
