@@ -442,6 +442,7 @@ struct ServerAwayCase {
     const char* name;
     bool callAfter;  // the call is there when the server answers again
 };
+void PrintTo(const ServerAwayCase& row, std::ostream* out) { *out << row.name; }
 
 class ServerAway : public Watch, public ::testing::WithParamInterface<ServerAwayCase> {};
 
