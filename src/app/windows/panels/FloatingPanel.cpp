@@ -74,10 +74,17 @@ void FloatingPanel::followDecoration()
     const auto now = decorationBetween(frameGeometry(), geometry());
     if (!now || now->isNull()) return;
     learnt_ = *now;
-    // A frame placed while the window manager was still taking the window may sit where Qt guessed,
-    // and a busy window manager can carry out an earlier request after a later one: until the checks
-    // run out, the window goes back where it was asked.
-    if (asked_.isValid() && (*now != used_ || frameGeometry() != asked_)) setFrame(asked_);
+    if (!asked_.isValid()) return;
+    // Once the window manager shows the window where it was asked, it has taken it: every later move
+    // is the person's, and stands.
+    if (*now == used_ && frameGeometry() == asked_) {
+        decorationChecks_ = 0;
+        return;
+    }
+    // Before that, a frame placed while the window manager was still taking the window may sit where
+    // Qt guessed, and a busy window manager can carry out an earlier request after a later one: the
+    // window goes back where it was asked.
+    setFrame(asked_);
 }
 
 void FloatingPanel::showEvent(QShowEvent* event)
