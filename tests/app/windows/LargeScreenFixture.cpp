@@ -32,6 +32,7 @@ bool LargeScreen::resizeScreen(QSize size)
 
 bool LargeScreen::seenAt(const QWidget* window, const QRect& frame)
 {
+    if (!x11.settle()) ADD_FAILURE() << "the window manager did not answer";
     const bool seen = runEventsUntil(
         [&] { return x11.frame(std::uint32_t(window->winId())) == frame && window->frameGeometry() == frame; });
     if (!seen) {

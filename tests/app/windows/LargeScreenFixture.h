@@ -30,9 +30,9 @@ struct LargeScreen : RealWindows {
     // Gives the screen `size` through RandR and waits until the application's screen, and the area it
     // leaves to windows, have it.
     static bool resizeScreen(QSize size);
-    // Runs events until the X server shows `window` at `frame` (with the window manager's decoration)
-    // and the window knows it: a window the window manager has not taken yet may be there for the
-    // application alone.
+    // Once the window manager has handled what was asked of it (before it takes a window, the
+    // window's frame is the window alone), runs events until the X server shows `window` at `frame`,
+    // with the window manager's decoration, and the window knows it.
     bool seenAt(const QWidget* window, const QRect& frame);
 };
 

@@ -62,6 +62,14 @@ void FloatingPanel::setFrame(const QRect& frame)
     used_ = decoration();
     asked_ = frame;
     const QRect inner = frame.marginsRemoved(used_);
+    if (isVisible()) {
+        setGeometry(inner);
+        // Qt asks for a move alone with the size the window system reported last, which can be one
+        // the window manager is about to replace with the size asked before: the window is asked for
+        // all of it.
+        if (QWindow* window = windowHandle(); window && window->geometry() != inner) window->setGeometry(inner);
+        return;
+    }
     // A window's position is its frame's; its size is the inside.
     move(frame.topLeft());
     resize(inner.size());
