@@ -15,6 +15,7 @@ packages=(
   libatspi2.0-dev at-spi2-core openbox adwaita-qt6
   pulseaudio pulseaudio-utils xvfb xauth dbus dbus-x11 openssl gnome-keyring libsecret-tools
   espeak-ng sox fonts-dejavu-core xdg-utils
+  xdotool x11-xserver-utils
 )
 
 missing=()

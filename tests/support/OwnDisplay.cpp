@@ -14,7 +14,20 @@ namespace {
 
 constexpr const char* kRunVariable = "NORVEX_TEST_ON_OWN_DISPLAY";
 
+// Small, so a window in a corner meets two edges of the screen.
+PrivateDisplay::Options& displayOptions()
+{
+    static PrivateDisplay::Options options{800, 600, true};
+    return options;
+}
+
 }  // namespace
+
+OwnDisplaySize::OwnDisplaySize(int width, int height)
+{
+    displayOptions().width = width;
+    displayOptions().height = height;
+}
 
 bool onOwnDisplay()
 {
@@ -24,8 +37,7 @@ bool onOwnDisplay()
 int rerunOnOwnDisplay(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    // Small, so a window in a corner meets two edges of the screen.
-    PrivateDisplay display(PrivateDisplay::Options{800, 600, true});
+    PrivateDisplay display(displayOptions());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kRunVariable, "1");
     if (display.ok()) {

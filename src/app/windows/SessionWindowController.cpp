@@ -2,16 +2,15 @@
 
 #include "app/windows/content/MiniView.h"
 #include "app/windows/content/SessionRootView.h"
+#include "app/windows/geometry/ScreenSpace.h"
 #include "app/windows/panels/DisplayPanel.h"
 #include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
 #include "site/ElapsedClock.h"
 
-#include <QGuiApplication>
 #include <QParallelAnimationGroup>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QScreen>
 
 namespace norvex {
 
@@ -232,47 +231,23 @@ void SessionWindowController::setExpanded(bool on)
 {
     if (on == expanded_) return;
     expanded_ = on;
-    const Frame current = frameOf(*panel_);
-    Frame target;
+    const ScreenSpace space = ScreenSpace::current();
+    QRect target;
     if (on) {
-        normalFrame_ = current;
-        target = widenedFrame(current, windowScreenFrame(current, services_.screens()));
+        const Frame current = frameOf(*panel_);
+        normalFrame_ = panel_->frame();
+        target = space.toQt(widenedFrame(current, windowScreenFrame(current, services_.screens())));
     } else {
-        target = normalFrame_.value_or(startFrame());
+        target = normalFrame_.value_or(space.toQt(startFrame()));
         normalFrame_.reset();
     }
     moving_ = true;
-    setFrameOf(*panel_, target);
+    panel_->setFrame(target);
     movingTimer_.cancel();
     QPointer<SessionWindowController> weak(this);
     movingTimer_ = services_.views.main->after(kMovingSettle, [weak] {
         if (weak) weak->moving_ = false;
     });
-}
-
-void SessionWindowController::followScreens()
-{
-    auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::availableGeometryChanged, this, &SessionWindowController::screensChanged);
-        connect(screen, &QScreen::geometryChanged, this, &SessionWindowController::screensChanged);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    auto* application = qobject_cast<QGuiApplication*>(QGuiApplication::instance());
-    if (!application) return;
-    connect(application, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        screensChanged();
-    });
-    connect(application, &QGuiApplication::screenRemoved, this, &SessionWindowController::screensChanged);
-    connect(application, &QGuiApplication::primaryScreenChanged, this, &SessionWindowController::screensChanged);
-}
-
-void SessionWindowController::screensChanged()
-{
-    if (expanded_ || moving_) return;
-    const Frame current = frameOf(*panel_);
-    const Frame inside = clamped(current, services_.screens());
-    if (inside != current) setFrameOf(*panel_, inside);
 }
 
 }  // namespace norvex

@@ -7,6 +7,7 @@
 #include "util/Scheduler.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class QAbstractAnimation;
+class QWidget;
 
 namespace norvex {
 
@@ -58,7 +60,8 @@ public:
     void showMini();
     // Hides the panel, the bubble and the display panels and stops the tooltip's refresh.
     void hide();
-    // Keeps the panel on a screen after screens changed.
+    // Brings every window (the panel, the bubble, the display panels and the pop-ups they show)
+    // whole onto the screens after they changed, and remembers where the shown ones are now.
     void screensChanged();
 
     // The panel or the bubble is visible.
@@ -104,6 +107,9 @@ private:
     void miniMoved();
 
     void followScreens();
+    // `window` and its shown pop-ups moved (and a window shrunk where needed) onto `screens`.
+    void bringOnScreens(FloatingPanel& window, const ScreenLayout& screens);
+    static void bringPopupsOnScreens(const QWidget& window, const ScreenLayout& screens);
 
     std::shared_ptr<SessionStore> store_;
     WindowServices services_;
@@ -113,7 +119,9 @@ private:
     MiniView* miniView_;
 
     SessionStore::Mode watchedMode_ = SessionStore::Mode::normal;
-    std::optional<Frame> normalFrame_;
+    // The panel's frame before it was widened, in Qt's coordinates: a change of the primary screen's
+    // height leaves it in place there.
+    std::optional<QRect> normalFrame_;
     bool expanded_ = false;
     bool moving_ = false;
     bool isMini_ = false;

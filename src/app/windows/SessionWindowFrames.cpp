@@ -37,7 +37,10 @@ Frame SessionWindowController::panelBase() const
 Frame SessionWindowController::miniFrame() const
 {
     const auto text = services_.defaults->text(kMiniOriginKey);
-    return norvex::miniFrame(text ? parsePoint(*text) : std::nullopt, panelBase(), services_.screens());
+    const ScreenLayout screens = services_.screens();
+    // Whole on a screen: a remembered origin that only touches one, or the corner of a panel that
+    // reaches past the screen's edge, would leave a sliver no click reaches.
+    return clamped(norvex::miniFrame(text ? parsePoint(*text) : std::nullopt, panelBase(), screens), screens);
 }
 
 Frame SessionWindowController::displayStartFrame(const std::string& id) const

@@ -62,6 +62,14 @@ void FloatingPanel::setFrame(const QRect& frame)
     used_ = decoration();
     asked_ = frame;
     const QRect inner = frame.marginsRemoved(used_);
+    if (isVisible()) {
+        setGeometry(inner);
+        // Qt asks for a move alone with the size the window system reported last, which can be one
+        // the window manager is about to replace with the size asked before: the window is asked for
+        // all of it.
+        if (QWindow* window = windowHandle(); window && window->geometry() != inner) window->setGeometry(inner);
+        return;
+    }
     // A window's position is its frame's; its size is the inside.
     move(frame.topLeft());
     resize(inner.size());
@@ -74,10 +82,17 @@ void FloatingPanel::followDecoration()
     const auto now = decorationBetween(frameGeometry(), geometry());
     if (!now || now->isNull()) return;
     learnt_ = *now;
-    // A frame placed while the window manager was still taking the window may sit where Qt guessed,
-    // and a busy window manager can carry out an earlier request after a later one: until the checks
-    // run out, the window goes back where it was asked.
-    if (asked_.isValid() && (*now != used_ || frameGeometry() != asked_)) setFrame(asked_);
+    if (!asked_.isValid()) return;
+    // Once the window manager shows the window where it was asked, it has taken it: every later move
+    // is the person's, and stands.
+    if (*now == used_ && frameGeometry() == asked_) {
+        decorationChecks_ = 0;
+        return;
+    }
+    // Before that, a frame placed while the window manager was still taking the window may sit where
+    // Qt guessed, and a busy window manager can carry out an earlier request after a later one: the
+    // window goes back where it was asked.
+    setFrame(asked_);
 }
 
 void FloatingPanel::showEvent(QShowEvent* event)

@@ -64,9 +64,9 @@ protected:
 
 private:
     QMargins decoration() const;
-    // Once the window manager's decoration is known, the size asked for before is asked for again.
-    // Asking for the decoration can cost round trips to the X server, so it is asked for only a few
-    // times after each show.
+    // Once the window manager's decoration is known, the size asked for before is asked for again,
+    // until the window manager has placed the window where it was asked. Asking for the decoration
+    // can cost round trips to the X server, so it is asked for only a few times after each show.
     void followDecoration();
     static constexpr int kDecorationChecks = 8;
     // Checks after a while that a window manager took the shown window, or there is none.
