@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace norvex {
 
 VoiceAgentWindow::VoiceAgentWindow(ModelFactory makeModel, BrowserOpener openBrowser, QObject* parent)
@@ -32,6 +34,7 @@ void VoiceAgentWindow::show()
         layout->setSizeConstraint(QLayout::SetFixedSize);
         layout->addWidget(new VoiceAgentView(model_.get(), openBrowser_, window_.get()));
         window_->installEventFilter(this);
+        followScreens();
     }
     window_->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -49,6 +52,36 @@ bool VoiceAgentWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_.get() && event->type() == QEvent::Close) windowWillClose();
     return QObject::eventFilter(watched, event);
+}
+
+void VoiceAgentWindow::followScreens()
+{
+    const auto watch = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &VoiceAgentWindow::keepOnScreen);
+        connect(screen, &QScreen::availableGeometryChanged, this, &VoiceAgentWindow::keepOnScreen);
+    };
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    auto* application = qobject_cast<QGuiApplication*>(QGuiApplication::instance());
+    if (!application) return;
+    connect(application, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        keepOnScreen();
+    });
+    connect(application, &QGuiApplication::screenRemoved, this, &VoiceAgentWindow::keepOnScreen);
+}
+
+void VoiceAgentWindow::keepOnScreen()
+{
+    if (!window_ || !window_->isVisible()) return;
+    const QScreen* screen = window_->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window_->frameGeometry();
+    if (area.contains(frame)) return;
+    // A window larger than the area shows its top left.
+    const int left = std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    window_->move(left, top);
 }
 
 void VoiceAgentWindow::windowWillClose()

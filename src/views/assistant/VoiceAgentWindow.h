@@ -33,6 +33,10 @@ protected:
 
 private:
     void windowWillClose();
+    // Brings the shown window back whole onto its screen after the screens changed (a laptop that
+    // leaves its monitor).
+    void followScreens();
+    void keepOnScreen();
 
     ModelFactory makeModel_;
     BrowserOpener openBrowser_;

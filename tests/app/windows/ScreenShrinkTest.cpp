@@ -2,9 +2,11 @@
 // laptop leaves its monitor, and grows back.
 #include "LargeScreenFixture.h"
 
+#include "assistant/VoiceAgentModel.h"
 #include "support/Screenshots.h"
 #include "views/assistant/TileForms.h"
 #include "views/assistant/TileRow.h"
+#include "views/assistant/VoiceAgentWindow.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -134,6 +136,32 @@ TEST_F(ScreenShrink, WindowsWidenedOrHiddenThenComeOntoTheSmallScreenWhole)
     windows.minimize();
     advance(int(SessionWindowController::kFade.count()));
     EXPECT_TRUE(seenAt(windows.mini(), QRect(1024 - 52, 600 - 8 - 52, 52, 52)));
+}
+
+// The window that sends the meeting bot lives beside the session's windows.
+TEST_F(ScreenShrink, TheMeetingBotWindowComesBackWhole)
+{
+    VoiceAgentWindow bot(
+        [this] {
+            return std::make_unique<VoiceAgentModel>(connection, main, std::make_shared<FakeClipboard>(),
+                                                     std::make_shared<FakeDefaults>());
+        },
+        [](const QUrl&) {});
+    bot.show();
+    QWidget* window = bot.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(x11.settle());
+    settle();
+    const QRect inCorner(
+        QPoint(kSize.width() - window->frameGeometry().width(), kSize.height() - window->frameGeometry().height()),
+        window->frameGeometry().size());
+    window->move(inCorner.topLeft());
+    ASSERT_TRUE(seenAt(window, inCorner));
+
+    ASSERT_TRUE(resizeScreen(kSmall));
+    ASSERT_TRUE(x11.settle());
+    settle();
+    EXPECT_TRUE(wholeOnScreen(window, kSmall));
 }
 
 }  // namespace
