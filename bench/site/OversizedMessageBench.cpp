@@ -4,6 +4,7 @@
 // dealt with it, and how the link dealt with it. The site runs in a child process, so its own
 // copies of the message count for nothing here.
 //   build/bench/site/norvex_oversized_message_bench [MESSAGE_MB [one-frame]]
+#include "MemoryBench.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/net/qt/QtWebSocket.h"
 #include "site/SessionLink.h"
@@ -15,51 +16,20 @@
 
 #include <QCoreApplication>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 using namespace norvex;
+using namespace norvex::bench;
 using test::FakeSite;
 
 namespace {
 
 const std::string kToken = "abcdefghijklmnopqrst";
 const std::string kAudio = "/api/live/" + kToken + "/audio";
-
-// A line of /proc/self/status ("VmRSS", "VmHWM") in MiB.
-double statusMiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
-    return -1;
-}
-
-// Lets the peak of the resident set start again from what is resident now.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-bool writeLine(int fd, const std::string& line)
-{
-    const std::string bytes = line + "\n";
-    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-}
-
-std::string readLine(int fd)
-{
-    std::string line;
-    for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
-    return line;
-}
 
 // The child: a fake site that greets the link as ready, then sends the message when told to.
 int runSite(int argc, char** argv, int toParent, int fromParent, size_t messageBytes, bool oneFrame)
@@ -132,15 +102,10 @@ int main(int argc, char** argv)
     std::printf("oversized_message_mb %zu\n", messageMB);
     std::printf("oversized_message_frames %s\n", oneFrame ? "one" : "many");
     setProcessConstants({});
-    // Two pipes before any thread exists: the site tells its address and trust, the link says when.
-    int siteToLink[2];
-    int linkToSite[2];
-    if (::pipe(siteToLink) != 0 || ::pipe(linkToSite) != 0) return 1;
-    const pid_t site = ::fork();
-    if (site < 0) return 1;
-    if (site == 0) ::_exit(runSite(argc, argv, siteToLink[1], linkToSite[0], messageMB * 1000 * 1000, oneFrame));
-    const int result = runLink(argc, argv, siteToLink[0], linkToSite[1]);
-    ::close(linkToSite[1]);
-    ::waitpid(site, nullptr, 0);
-    return result;
+    // The site tells its address and trust, the link says when.
+    return runWithSiteInChild(
+        [&](int fromLink, int toLink) {
+            return runSite(argc, argv, toLink, fromLink, messageMB * 1000 * 1000, oneFrame);
+        },
+        [&](int fromSite, int toSite) { return runLink(argc, argv, fromSite, toSite); });
 }
