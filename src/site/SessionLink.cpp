@@ -25,6 +25,8 @@ constexpr int kNormalClosure = 1000;
 // Close codes of a server that goes away or restarts, rather than of a site ending the session.
 constexpr int kGoingAway = 1001;
 constexpr int kServiceRestart = 1012;
+// The site's messages are flat objects of a few values; a voice chunk is one long string.
+constexpr std::size_t kMostMessageValues = 1024;
 
 bool isStrictBase64(const std::string& text)
 {
@@ -129,7 +131,7 @@ void SessionLink::takeText(const std::string& text)
         });
         return;
     }
-    const std::optional<Json::Value> message = Json::parse(text);
+    const std::optional<Json::Value> message = Json::parse(text, kMostMessageValues);
     if (!message || !message->is_object()) return;
     const Json::Value* type = Json::at(*message, "type");
     if (!type || !type->is_string()) {

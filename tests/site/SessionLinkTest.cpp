@@ -152,9 +152,14 @@ TEST(SessionLink, HeldAudioAndControlTextsGoOutAsTheyAre)
 TEST(SessionLink, SiteMessagesReachTheirCallbacks)
 {
     LinkFixture f;
-    for (const char* message : {R"({"type":"warning","text":"Mic is quiet"})", R"({"type":"warning"})",
-                                R"({"type":"bot","bot":"b-17"})", R"({"type":"bot","bot":17})", R"({"type":"pause"})",
-                                R"({"type":"resume"})", R"({"type":"other"})", "not json", "[1,2]"})
+    // The site's messages hold a few values; one of thousands is no message of its.
+    std::string wide = R"({"type":"warning","text":"Wide","pad":[0)";
+    for (int i = 0; i < 2000; ++i) wide += ",0";
+    wide += "]}";
+    for (const std::string& message :
+         std::vector<std::string>{R"({"type":"warning","text":"Mic is quiet"})", R"({"type":"warning"})",
+                                  R"({"type":"bot","bot":"b-17"})", R"({"type":"bot","bot":17})", R"({"type":"pause"})",
+                                  R"({"type":"resume"})", R"({"type":"other"})", "not json", "[1,2]", wide})
         f.siteSays(message);
     EXPECT_EQ(f.calls,
               (std::vector<std::string>{"warning:Mic is quiet", "bot:b-17", "control:pause", "control:resume"}));
