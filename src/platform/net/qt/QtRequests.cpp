@@ -1,5 +1,7 @@
 #include "platform/net/qt/QtRequests.h"
 
+#include "util/ShortText.h"
+
 #include <QTimer>
 #include <QUrl>
 
@@ -173,7 +175,8 @@ TransportError transportErrorOf(const QNetworkReply& reply)
         description.replace(url.toString(QUrl::FullyEncoded), "the site");
         description.replace(url.toString(), "the site");
     }
-    return TransportError{description.toStdString(), false};
+    // Qt's texts may quote the site (a reason phrase, a certificate's names).
+    return TransportError{shortText(description.toStdString()), false};
 }
 
 }  // namespace norvex::qtnet
