@@ -14,7 +14,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libatspi2.0-dev at-spi2-core openbox adwaita-qt6
   pulseaudio pulseaudio-utils xvfb xauth dbus dbus-x11 openssl gnome-keyring libsecret-tools
-  espeak-ng sox fonts-dejavu-core xdg-utils
+  espeak-ng sox fonts-dejavu-core xdg-utils zlib1g-dev
   xdotool x11-xserver-utils
 )
 

@@ -4,7 +4,7 @@
 // dealt with it, and how the link dealt with it. The site runs in a child process, so its own
 // copies of the message count for nothing here.
 //   build/bench/site/norvex_oversized_message_bench [MESSAGE_MB [one-frame]]
-#include "ResidentMemory.h"
+#include "MemoryBench.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/net/qt/QtWebSocket.h"
 #include "site/SessionLink.h"
@@ -16,9 +16,6 @@
 #include "util/ThreadScheduler.h"
 
 #include <QCoreApplication>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -34,19 +31,6 @@ namespace {
 
 const std::string kToken = "abcdefghijklmnopqrst";
 const std::string kAudio = "/api/live/" + kToken + "/audio";
-
-bool writeLine(int fd, const std::string& line)
-{
-    const std::string bytes = line + "\n";
-    return ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-}
-
-std::string readLine(int fd)
-{
-    std::string line;
-    for (char c; ::read(fd, &c, 1) == 1 && c != '\n';) line += c;
-    return line;
-}
 
 // The child: a fake site that greets the link as ready, then sends the message when told to.
 int runSite(int argc, char** argv, int toParent, int fromParent, size_t messageBytes, bool oneFrame)
@@ -121,15 +105,10 @@ int main(int argc, char** argv)
     std::printf("oversized_message_mb %zu\n", messageMB);
     std::printf("oversized_message_frames %s\n", oneFrame ? "one" : "many");
     setProcessConstants({});
-    // Two pipes before any thread exists: the site tells its address and trust, the link says when.
-    int siteToLink[2];
-    int linkToSite[2];
-    if (::pipe(siteToLink) != 0 || ::pipe(linkToSite) != 0) return 1;
-    const pid_t site = ::fork();
-    if (site < 0) return 1;
-    if (site == 0) ::_exit(runSite(argc, argv, siteToLink[1], linkToSite[0], messageMB * 1000 * 1000, oneFrame));
-    const int result = runLink(argc, argv, siteToLink[0], linkToSite[1]);
-    ::close(linkToSite[1]);
-    ::waitpid(site, nullptr, 0);
-    return result;
+    // The site tells its address and trust, the link says when.
+    return runWithSiteInChild(
+        [&](int fromLink, int toLink) {
+            return runSite(argc, argv, toLink, fromLink, messageMB * 1000 * 1000, oneFrame);
+        },
+        [&](int fromSite, int toSite) { return runLink(argc, argv, fromSite, toSite); });
 }

@@ -1,6 +1,7 @@
 // A three-hour meeting streamed into the live model: 3000 turns, 500 cards and 20 displays arrive as
 // a snapshot and numbered patches. Prints one figure per line: microseconds per patch as the
-// transcript grows, and to read each view after the last patch.
+// transcript grows, to read each view after the last patch, and to parse the snapshot the site would
+// send of the whole meeting.
 #include "ThreeHourMeeting.h"
 #include "site/SessionModel.h"
 
@@ -61,5 +62,9 @@ int main()
     timeReading("read_displays_us", [&] { return model.displays().size(); });
     timeReading("read_summary_us", [&] { return model.summary().sections.size(); });
     timeReading("read_busy_and_aliases_us", [&] { return model.busy().size() + model.aliases().size(); });
+
+    const std::string wholeMeeting = Json::compact(model.snapshot);
+    report("whole_meeting_snapshot_kib", static_cast<double>(wholeMeeting.size()) / 1024);
+    timeReading("parse_whole_meeting_snapshot_us", [&] { return Json::parse(wholeMeeting) ? wholeMeeting.size() : 0; });
     return 0;
 }

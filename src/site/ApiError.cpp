@@ -1,5 +1,6 @@
 #include "site/ApiError.h"
 
+#include "util/ShortText.h"
 #include "util/TextTrim.h"
 #include "util/Utf8.h"
 
@@ -13,7 +14,8 @@ ApiResult mapAnswer(const HttpResult& answer)
     const auto& response = std::get<HttpResponse>(answer);
     if (response.status >= 200 && response.status <= 299) return ApiResult::success(response.body);
     const std::string text = trimWhitespace(validUtf8(response.body));
-    if (!text.empty() && text[0] != '<') return ApiResult::failure(ApiError{text, response.status});
+    // Shown and logged by every caller: never whole, however much the site wrote.
+    if (!text.empty() && text[0] != '<') return ApiResult::failure(ApiError{shortText(text), response.status});
     return ApiResult::failure(ApiError{"The site answered " + std::to_string(response.status) + ".", response.status});
 }
 

@@ -51,7 +51,8 @@ private:
 };
 
 // Maps an HTTP answer by the site's rules: 2xx gives its body; any other status an ApiError with
-// the trimmed body text, or "The site answered <status>." when that is empty or starts with "<".
+// the trimmed body text (cut short, see shortText()), or "The site answered <status>." when that is
+// empty or starts with "<".
 ApiResult mapAnswer(const HttpResult& answer);
 
 }  // namespace norvex

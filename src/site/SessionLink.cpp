@@ -5,6 +5,7 @@
 
 #include "util/Log.h"
 #include "util/ProcessConstants.h"
+#include "util/ShortText.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -25,6 +26,8 @@ constexpr int kNormalClosure = 1000;
 // Close codes of a server that goes away or restarts, rather than of a site ending the session.
 constexpr int kGoingAway = 1001;
 constexpr int kServiceRestart = 1012;
+// The site's messages are flat objects of a few values; a voice chunk is one long string.
+constexpr std::size_t kMostMessageValues = 1024;
 
 bool isStrictBase64(const std::string& text)
 {
@@ -129,7 +132,7 @@ void SessionLink::takeText(const std::string& text)
         });
         return;
     }
-    const std::optional<Json::Value> message = Json::parse(text);
+    const std::optional<Json::Value> message = Json::parse(text, kMostMessageValues);
     if (!message || !message->is_object()) return;
     const Json::Value* type = Json::at(*message, "type");
     if (!type || !type->is_string()) {
@@ -145,7 +148,10 @@ void SessionLink::takeText(const std::string& text)
     if (kind == "warning" || kind == "bot") {
         const Json::Value* value = Json::at(*message, kind == "warning" ? "text" : "bot");
         if (!value || !value->is_string()) return;
-        postText(kind == "warning" ? &SessionLink::onWarning : &SessionLink::onBot, value->get<std::string>());
+        const std::string& text = value->get_ref<const std::string&>();
+        // A warning is shown and logged; a bot's id is only compared.
+        postText(kind == "warning" ? &SessionLink::onWarning : &SessionLink::onBot,
+                 kind == "warning" ? shortText(text) : text);
     } else if (kind == "pause" || kind == "resume") {
         postText(&SessionLink::onControl, kind);
     } else if (kind == "voice_cut") {
@@ -183,9 +189,10 @@ void SessionLink::takeClosed(const WebSocketClosed& closed)
 {
     if (ended_) return;
     ended_ = true;
-    log("session socket closed: " +
-        withoutToken(closed.reason.empty() ? closed.errorDescription : closed.reason, token_));
-    const std::string why = closed.reason.empty() ? "The session ended." : closed.reason;
+    // The site's reason or the transport's description, either of which may quote the site.
+    const std::string& said = closed.reason.empty() ? closed.errorDescription : closed.reason;
+    log("session socket closed: " + shortText(withoutToken(said, token_)));
+    const std::string why = closed.reason.empty() ? "The session ended." : shortText(closed.reason);
     const bool lost = opened_ && (closed.code == 0 || closed.code == kGoingAway || closed.code == kServiceRestart);
     onMain([weak = weak_from_this(), why, lost] {
         if (auto link = weak.lock(); link && link->onEnded) link->onEnded(why, lost);

@@ -13,6 +13,13 @@ bool isTokenCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= '2' && c <= '7');
 }
 
+// Browsers drop these from an address wherever they are, and a mail client that wraps a long link
+// puts them there: they split no token.
+bool isDroppedFromAddresses(char c)
+{
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -30,7 +37,8 @@ struct Decoded {
 };
 
 // Decodes percent-escapes also where they are layered ("%2561" is "%61" is "a"): each escape is
-// decoded as soon as it is complete, so what it stands for may complete an outer one.
+// decoded as soon as it is complete, so what it stands for may complete an outer one. Tabs and line
+// breaks, raw or escaped, are left out as soon as they appear, as a browser leaves them out.
 std::vector<Decoded> fullyDecoded(const std::string& text)
 {
     std::vector<Decoded> chars;
@@ -46,6 +54,7 @@ std::vector<Decoded> fullyDecoded(const std::string& text)
             chars.resize(chars.size() - 3);
             chars.push_back(decoded);
         }
+        if (isDroppedFromAddresses(chars.back().c)) chars.pop_back();
     }
     return chars;
 }

@@ -7,9 +7,13 @@ namespace norvex::Json {
 
 namespace {
 
-bool nestingWithin(std::string_view text, int maxDepth)
+// One look at the text before it is parsed. Outside strings each opening bracket stands for the
+// first element of its list or object and each comma for one more, so a valid document holds no
+// more values than one plus their number (an empty list or object counts twice).
+bool shapeWithin(std::string_view text, std::size_t maxValues, int maxDepth)
 {
     int depth = 0;
+    std::size_t values = 1;
     bool inString = false;
     bool escaped = false;
     for (char c : text) {
@@ -21,7 +25,9 @@ bool nestingWithin(std::string_view text, int maxDepth)
         }
         if (c == '"') inString = true;
         else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
+            if (++depth > maxDepth || ++values > maxValues) return false;
+        } else if (c == ',') {
+            if (++values > maxValues) return false;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -31,9 +37,9 @@ bool nestingWithin(std::string_view text, int maxDepth)
 
 }  // namespace
 
-std::optional<Value> parse(std::string_view text, int maxDepth)
+std::optional<Value> parse(std::string_view text, std::size_t maxValues, int maxDepth)
 {
-    if (!nestingWithin(text, maxDepth)) return std::nullopt;
+    if (!shapeWithin(text, maxValues, maxDepth)) return std::nullopt;
     Value parsed = Value::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;

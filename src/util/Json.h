@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +17,16 @@ namespace Json {
 
 using Value = nlohmann::json;
 
-// Parses without exceptions; nothing for invalid JSON, invalid UTF-8 or nesting deeper than
-// `maxDepth` (deep nesting would exhaust the stack of every recursive reader).
-std::optional<Value> parse(std::string_view text, int maxDepth = 256);
+// Most values a document may hold (an object's member counts once, an empty list or object twice):
+// far above the snapshot of a long meeting (about 23 000 for three hours). Each value costs tens of
+// bytes once parsed, so a document of tiny ones ("[{},{},…]") would otherwise cost some thirty
+// times its own size.
+inline constexpr std::size_t kMostValues = 256 * 1024;
+
+// Parses without exceptions; nothing for invalid JSON, invalid UTF-8, more than `maxValues` values
+// or nesting deeper than `maxDepth` (deep nesting would exhaust the stack of every recursive reader).
+// What is refused is never built.
+std::optional<Value> parse(std::string_view text, std::size_t maxValues = kMostValues, int maxDepth = 256);
 
 // The member `key` of `object`, or null when `object` is missing, not an object, or lacks it.
 const Value* at(const Value* object, std::string_view key);

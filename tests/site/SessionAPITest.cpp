@@ -4,6 +4,7 @@
 #include "support/FakeSecretStore.h"
 #include "support/ManualScheduler.h"
 #include "util/ProcessConstants.h"
+#include "util/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,10 @@ struct ApiFixture {
 
 TEST(SessionAPI, MapsEveryAnswerByTheSiteRules)
 {
+    // A long text keeps its first characters as they are, line breaks and all; a body stays whole.
+    const std::string longText = "Quota exceeded.\nDetails: " + std::string(100000, 'x');
+    const std::string longTextShown =
+        "Quota exceeded.\nDetails: " + std::string(kShortTextMostCharacters - 26, 'x') + "…";
     const struct {
         HttpResult answer;
         bool ok;
@@ -54,6 +59,8 @@ TEST(SessionAPI, MapsEveryAnswerByTheSiteRules)
         {HttpResponse{409, R"({"error":"taken"})"}, false, R"({"error":"taken"})", 409},
         {HttpResponse{0, ""}, false, "The site answered 0.", 0},
         {HttpResponse{400, "bad \xff byte"}, false, "bad \xEF\xBF\xBD byte", 400},
+        {HttpResponse{500, longText + "\n"}, false, longTextShown, 500},
+        {HttpResponse{200, std::string(1000, 'x')}, true, std::string(1000, 'x'), 0},
     };
     for (const auto& c : cases) {
         const ApiResult result = mapAnswer(c.answer);

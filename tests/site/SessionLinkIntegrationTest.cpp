@@ -21,6 +21,17 @@ namespace {
 
 const std::string kAudio = "/api/live/" + kToken + "/audio";
 
+// The head of a final text frame as a server writes it (unmasked), announcing `payloadBytes`.
+std::string textFrameHead(std::uint64_t payloadBytes)
+{
+    std::string head = "\x81";
+    if (payloadBytes < 126) return head + static_cast<char>(payloadBytes);
+    const int lengthBytes = payloadBytes < 65536 ? 2 : 8;
+    head += static_cast<char>(lengthBytes == 2 ? 126 : 127);
+    for (int i = lengthBytes - 1; i >= 0; --i) head += static_cast<char>((payloadBytes >> (8 * i)) & 0xFF);
+    return head;
+}
+
 class SessionLinkIntegration : public ::testing::Test {
 protected:
     void SetUp() override
@@ -232,7 +243,8 @@ TEST_F(SessionLinkIntegration, ASocketThatDropsIsLostButASiteCloseIsNot)
 }
 
 // The site's messages are small: one of many megabytes ends the socket before the link has taken
-// it in, as a lost connection, whether it comes in one frame or in many.
+// it in, as a lost connection, whether it comes in one frame or in many; a frame that only announces
+// as much ends it at once, without waiting for what it announced.
 TEST_F(SessionLinkIntegration, AnOversizedMessageEndsTheLinkAsLost)
 {
     const std::string oversized = R"({"type":"voice_cut","pad":")" + std::string(8 << 20, 'x') + R"("})";
@@ -242,6 +254,7 @@ TEST_F(SessionLinkIntegration, AnOversizedMessageEndsTheLinkAsLost)
     } cases[] = {
         {"in many frames", [&] { site.sendText(kAudio, oversized); }},
         {"in one frame", [&] { site.sendTextInOneFrame(kAudio, oversized); }},
+        {"announced by a frame's head", [&] { site.sendRawBytes(kAudio, textFrameHead(64 << 20) + R"({"type")"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,6 +268,19 @@ TEST_F(SessionLinkIntegration, AnOversizedMessageEndsTheLinkAsLost)
         std::lock_guard<std::mutex> guard(mutex);
         calls.clear();
     }
+}
+
+// Qt closes a socket whose text is not UTF-8 (close code 1007): the connection broke, and the site
+// did not end the session.
+TEST_F(SessionLinkIntegration, TextThatIsNotUtf8EndsTheLinkAsLost)
+{
+    openAndWaitUntilReady();
+    const std::string notUtf8 = "{\"type\":\"warning\",\"text\":\"\xff\xfe\"}";
+    site.sendRawBytes(kAudio, textFrameHead(notUtf8.size()) + notUtf8);
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return heardStart("ended:"); }));
+    EXPECT_TRUE(heard("ended:The session ended. (lost)")) << heardSoFar();
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !site.sockets(kAudio).back().open; }));
+    EXPECT_EQ(site.sockets(kAudio).back().closeCode, 1007);
 }
 
 TEST(SessionLinkFailure, ASocketThatCannotConnectEndsOnce)

@@ -4,6 +4,7 @@
 #include "support/ManualScheduler.h"
 #include "support/TestToken.h"
 #include "util/ProcessConstants.h"
+#include "util/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -152,12 +153,19 @@ TEST(SessionLink, HeldAudioAndControlTextsGoOutAsTheyAre)
 TEST(SessionLink, SiteMessagesReachTheirCallbacks)
 {
     LinkFixture f;
-    for (const char* message : {R"({"type":"warning","text":"Mic is quiet"})", R"({"type":"warning"})",
-                                R"({"type":"bot","bot":"b-17"})", R"({"type":"bot","bot":17})", R"({"type":"pause"})",
-                                R"({"type":"resume"})", R"({"type":"other"})", "not json", "[1,2]"})
+    // The site's messages hold a few values; one of thousands is no message of its.
+    std::string wide = R"({"type":"warning","text":"Wide","pad":[0)";
+    for (int i = 0; i < 2000; ++i) wide += ",0";
+    wide += "]}";
+    // A warning is shown and logged: a long one keeps its start.
+    const std::string longWarning = R"({"type":"warning","text":")" + std::string(100000, 'w') + R"("})";
+    for (const std::string& message : std::vector<std::string>{
+             R"({"type":"warning","text":"Mic is quiet"})", R"({"type":"warning"})", R"({"type":"bot","bot":"b-17"})",
+             R"({"type":"bot","bot":17})", R"({"type":"pause"})", R"({"type":"resume"})", R"({"type":"other"})",
+             "not json", "[1,2]", wide, longWarning})
         f.siteSays(message);
-    EXPECT_EQ(f.calls,
-              (std::vector<std::string>{"warning:Mic is quiet", "bot:b-17", "control:pause", "control:resume"}));
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"warning:Mic is quiet", "bot:b-17", "control:pause", "control:resume",
+                                                 "warning:" + std::string(kShortTextMostCharacters - 1, 'w') + "…"}));
 }
 
 TEST(SessionLink, VoiceCutHoldsAudioUntilTheNextUtteranceStarts)
@@ -205,6 +213,8 @@ TEST(SessionLink, EndsOnceWithTheSiteReasonOrAPlainText)
         {"", "Connection refused", "ended:The session ended.", "session socket closed: Connection refused"},
         {"", "bad wss://x/api/live/" + kToken + "/audio", "ended:The session ended.",
          "session socket closed: bad wss://x/api/live/…/audio"},
+        {"", "refused: " + std::string(100000, 'r'), "ended:The session ended.",
+         "session socket closed: refused: " + std::string(kShortTextMostCharacters - 10, 'r') + "…\n"},
     };
     for (const auto& c : cases) {
         LinkFixture f;

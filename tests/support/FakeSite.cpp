@@ -75,6 +75,14 @@ FakeSite::Reply FakeSite::Reply::eventsByteByByte(const std::string& bytes, bool
     return events(std::move(chunks), keepOpen);
 }
 
+FakeSite::Reply FakeSite::Reply::flood(std::size_t byteCount)
+{
+    Reply reply;
+    reply.floodBytes = byteCount;
+    reply.headers = {{"Transfer-Encoding", "chunked"}};
+    return reply;
+}
+
 std::string FakeSite::Request::header(const std::string& name) const
 {
     for (const auto& [key, value] : headers)
@@ -125,6 +133,20 @@ void FakeSite::endStreams(const std::string& target)
     thread_->post([this, target] { server_->endStreams(target); });
 }
 
+std::size_t FakeSite::floodedBytes(const std::string& target) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = floods_.find(target);
+    return found == floods_.end() ? 0 : found->second.bytes;
+}
+
+int FakeSite::floodsOver(const std::string& target) const
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = floods_.find(target);
+    return found == floods_.end() ? 0 : found->second.over;
+}
+
 void FakeSite::greet(const std::string& path, std::string text)
 {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -169,6 +191,11 @@ void FakeSite::sendText(const std::string& path, const std::string& text)
 void FakeSite::sendTextInOneFrame(const std::string& path, const std::string& text)
 {
     thread_->post([this, path, text] { server_->sendText(path, text, text.size()); });
+}
+
+void FakeSite::sendRawBytes(const std::string& path, const std::string& bytes)
+{
+    thread_->post([this, path, bytes] { server_->sendRawBytes(path, bytes); });
 }
 
 void FakeSite::closeSockets(const std::string& path, int code, const std::string& reason)

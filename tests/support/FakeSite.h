@@ -53,6 +53,10 @@ public:
         std::chrono::milliseconds keepAliveEvery{0};  // writes ": keep-alive" comments while open
         std::chrono::milliseconds chunkGap{0};        // between chunks, as events come in a meeting
 
+        // A body of this many blanks in chunked transfer encoding, written as fast as the client
+        // takes it (see floodedBytes()); the other body fields are not used.
+        std::size_t floodBytes = 0;
+
         static Reply json(std::string body, int status = 200);
         static Reply text(int status, std::string body, std::string contentType = "text/plain");
         static Reply file(std::string bytes, std::string contentType);
@@ -62,6 +66,8 @@ public:
         static Reply events(std::vector<std::string> chunks, bool keepOpen = false);
         // The same bytes written one at a time.
         static Reply eventsByteByByte(const std::string& bytes, bool keepOpen = false);
+        // A 200 answer of `byteCount` bytes with no length announced, as fast as the client reads.
+        static Reply flood(std::size_t byteCount);
     };
 
     struct Request {
@@ -126,6 +132,10 @@ public:
     void push(const std::string& target, const std::string& bytes);
     // Ends every open event stream of `target` (a dropped connection, as the client sees it).
     void endStreams(const std::string& target);
+    // Body bytes of flood replies to `target` that their connections took, and how many of those
+    // replies are over: written whole or cut off by the client.
+    std::size_t floodedBytes(const std::string& target) const;
+    int floodsOver(const std::string& target) const;
 
     // Upgrade requests for `path` (without query) are answered with `status` and no web socket.
     void refuseUpgrades(const std::string& path, int status);
@@ -145,6 +155,9 @@ public:
     // The same in a single frame, however long (sendText splits a long message into frames).
     void sendTextInOneFrame(const std::string& path, const std::string& text);
     void closeSockets(const std::string& path, int code, const std::string& reason);
+    // Writes `bytes` beneath the web-socket layer of every web socket of `path`, for frames that a
+    // well-behaved server never sends (text that is not UTF-8, a head announcing more than follows).
+    void sendRawBytes(const std::string& path, const std::string& bytes);
     // Stops reading anything until resumeReading(): the server thread waits, and the kernel's
     // buffers fill, as with a slow peer.
     void pauseReading();
@@ -182,6 +195,11 @@ private:
     std::set<std::string> countOnly_;
     std::map<std::string, TextListener> textListeners_;
     std::map<std::string, int> refusedUpgrades_;
+    struct Flood {
+        std::size_t bytes = 0;
+        int over = 0;
+    };
+    std::map<std::string, Flood> floods_;
     std::condition_variable resume_;
     bool paused_ = false;
     std::map<std::string, Responder> responders_;

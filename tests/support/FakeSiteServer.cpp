@@ -123,7 +123,10 @@ bool FakeSiteServer::readHead(QSslSocket* socket, Incoming& incoming)
             std::lock_guard<std::mutex> guard(site_.mutex_);
             site_.requests_.push_back(request);
         }
-        if (!refuseUpgrade(socket, request)) webSockets_.handleConnection(socket);
+        if (!refuseUpgrade(socket, request)) {
+            upgrading_.push_back(socket);
+            webSockets_.handleConnection(socket);
+        }
         return false;
     }
     socket->read(headEnd + 4);
@@ -240,6 +243,10 @@ void FakeSiteServer::send(QSslSocket* socket, const std::string& target, const F
         writeStream(socket, target, reply);
         return;
     }
+    if (reply.floodBytes > 0) {
+        startFlood(socket, target, reply.floodBytes);
+        return;
+    }
     socket->write(head(reply, true) + QByteArray::fromStdString(reply.body));
     socket->disconnectFromHost();
 }
@@ -262,6 +269,43 @@ void FakeSiteServer::writeStream(QSslSocket* socket, const std::string& target, 
         keepAlive->start(static_cast<int>(reply.keepAliveEvery.count()));
     }
     writeChunks(socket, reply.chunks, 0, reply.keepOpen, target, reply.chunkGap);
+}
+
+void FakeSiteServer::startFlood(QSslSocket* socket, const std::string& target, std::size_t byteCount)
+{
+    FakeSite::Reply reply;
+    reply.headers = {{"Transfer-Encoding", "chunked"}};
+    socket->write(head(reply, false));
+    auto left = std::make_shared<std::size_t>(byteCount);
+    auto over = std::make_shared<bool>(false);
+    auto end = [this, target, over] {
+        if (*over) return;
+        *over = true;
+        std::lock_guard<std::mutex> guard(site_.mutex_);
+        ++site_.floods_[target].over;
+    };
+    // Only a little ahead of what the client has taken, so that what was written is what it read.
+    auto writeMore = [this, socket, target, left, end] {
+        constexpr qint64 kAheadBytes = 256 * 1024;
+        constexpr std::size_t kChunkBytes = 64 * 1024;
+        static const QByteArray blanks(kChunkBytes, ' ');
+        while (*left > 0 && socket->state() == QAbstractSocket::ConnectedState &&
+               socket->bytesToWrite() + socket->encryptedBytesToWrite() < kAheadBytes) {
+            const std::size_t count = std::min(*left, kChunkBytes);
+            socket->write(QByteArray::number(qulonglong(count), 16) + "\r\n" + blanks.left(qsizetype(count)) + "\r\n");
+            *left -= count;
+            std::lock_guard<std::mutex> guard(site_.mutex_);
+            site_.floods_[target].bytes += count;
+        }
+        if (*left == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+            end();
+        }
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, writeMore);
+    connect(socket, &QSslSocket::disconnected, this, end);
+    writeMore();
 }
 
 void FakeSiteServer::writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next,
@@ -331,6 +375,11 @@ void FakeSiteServer::acceptWebSocket()
         const std::string path = target;
         if (url.hasQuery()) target += "?" + url.query(QUrl::FullyEncoded).toStdString();
         size_t record = 0;
+        // The connection it was upgraded from: the one whose peer is the same.
+        QPointer<QSslSocket> beneath;
+        for (const QPointer<QSslSocket>& candidate : upgrading_)
+            if (candidate && candidate->peerPort() == socket->peerPort()) beneath = candidate;
+        std::erase_if(upgrading_, [&](const QPointer<QSslSocket>& s) { return !s || s == beneath; });
         std::string greeting;
         std::chrono::milliseconds greetingDelay{0};
         bool countOnly = false;
@@ -346,7 +395,7 @@ void FakeSiteServer::acceptWebSocket()
             if (auto found = site_.textListeners_.find(path); found != site_.textListeners_.end())
                 heard = found->second;
         }
-        webSocketList_.push_back(WebSocketEntry{socket, path, record});
+        webSocketList_.push_back(WebSocketEntry{socket, path, record, beneath});
         auto keep = [this, record, countOnly](bool binary, QByteArray data) {
             std::lock_guard<std::mutex> guard(site_.mutex_);
             FakeSite::Socket& kept = site_.sockets_[record];
@@ -390,6 +439,12 @@ void FakeSiteServer::sendText(const std::string& path, const std::string& text, 
         entry.socket->sendTextMessage(QString::fromStdString(text));
         entry.socket->setOutgoingFrameSize(usualFrameBytes);
     }
+}
+
+void FakeSiteServer::sendRawBytes(const std::string& path, const std::string& bytes)
+{
+    for (const WebSocketEntry& entry : webSocketList_)
+        if (entry.socket && entry.beneath && entry.path == path) entry.beneath->write(QByteArray::fromStdString(bytes));
 }
 
 void FakeSiteServer::dropSockets(const std::string& path)

@@ -31,6 +31,7 @@ public:
     // In frames of `frameBytes` when given, else in Qt's usual frames.
     void sendText(const std::string& path, const std::string& text, std::optional<size_t> frameBytes = {});
     void closeSockets(const std::string& path, int code, const std::string& reason);
+    void sendRawBytes(const std::string& path, const std::string& bytes);
     void dropSockets(const std::string& path);
     int openStreamCount(const std::string& target) const;
     // Answers a held request, with the reply it drew on arrival unless another is given.
@@ -44,7 +45,8 @@ private:
     struct WebSocketEntry {
         QPointer<QWebSocket> socket;
         std::string path;
-        size_t record;  // index into the site's sockets
+        size_t record;                 // index into the site's sockets
+        QPointer<QSslSocket> beneath;  // the connection it speaks on
     };
 
     // A request whose body is still arriving.
@@ -62,6 +64,7 @@ private:
     void answer(QSslSocket* socket, const FakeSite::Request& request);
     void send(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
     void writeStream(QSslSocket* socket, const std::string& target, const FakeSite::Reply& reply);
+    void startFlood(QSslSocket* socket, const std::string& target, std::size_t byteCount);
     // Writes `answer` from `next` on: the head, then a byte every `gap`, then closes.
     void trickle(QPointer<QSslSocket> socket, QByteArray answer, qsizetype next, std::chrono::milliseconds gap);
     void writeChunks(QPointer<QSslSocket> socket, std::vector<std::string> chunks, size_t next, bool keepOpen,
@@ -75,6 +78,7 @@ private:
     QWebSocketServer webSockets_;
     std::vector<Stream> streams_;
     std::vector<WebSocketEntry> webSocketList_;
+    std::vector<QPointer<QSslSocket>> upgrading_;  // handed to the web-socket server, not yet accepted
     struct Parked {
         QPointer<QSslSocket> socket;
         std::string target;

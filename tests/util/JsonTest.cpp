@@ -46,6 +46,43 @@ TEST(JsonReaders, ParseRefusesBadInputWithoutThrowing)
     EXPECT_TRUE(Json::parse("\"" + std::string(1000, '[') + "\""));
 }
 
+namespace {
+
+// A list of `count` copies of `element`.
+std::string listOf(const std::string& element, std::size_t count)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += (i ? "," : "") + element;
+    return text + "]";
+}
+
+}  // namespace
+
+// However many values a document holds, it is never built beyond the bound: a wide one is refused
+// as unreadable, whatever the kind of its values; bytes in strings do not count.
+TEST(JsonReaders, ParseRefusesADocumentOfTooManyValues)
+{
+    const std::size_t most = Json::kMostValues;
+    const struct {
+        std::string text;
+        bool parsed;
+    } cases[] = {
+        {listOf("0", most - 1), true},
+        {listOf("0", most), false},
+        {listOf("{}", most / 2 - 1), true},
+        {listOf("{}", most / 2 + 1), false},
+        {listOf(R"({"a":1,"b":"x"})", most / 3 - 1), true},
+        {listOf(R"({"a":1,"b":"x"})", most / 3 + 1), false},
+        {listOf("\"" + std::string(100, ',') + "\"", most - 1), true},
+        {"\"" + std::string(4 * most, ',') + "\"", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Json::parse(c.text).has_value(), c.parsed) << c.text.size() << " bytes: " << c.text.substr(0, 40);
+    }
+    EXPECT_TRUE(Json::parse(listOf("0", 9), 10));
+    EXPECT_FALSE(Json::parse(listOf("0", 10), 10));
+}
+
 TEST(JsonReaders, CompactSerialisation)
 {
     EXPECT_EQ(Json::compact(json{{"type", "preroll"}, {"seconds", 3}}), R"({"seconds":3,"type":"preroll"})");

@@ -46,7 +46,7 @@ Prefs App::currentPrefs()
     view.buildVersion = deps_.seams.buildVersion;
     view.voiceEnabled = account.voiceEnabled;
     view.account = account.account;
-    view.note = state_.recording.note;
+    view.note = state_.recording.noteLine();
     view.starting = state_.start.starting;
     view.linked = linked();
     view.micState = state_.capture.micState;

@@ -3,6 +3,7 @@
 #include "app/core/AppCapture.h"
 #include "store/MicState.h"
 #include "util/Scheduler.h"
+#include "util/ShortText.h"
 
 #include <chrono>
 #include <memory>
@@ -28,7 +29,7 @@ struct RecordingFields {
     bool micMuted = false;
     bool warned = false;
     std::optional<WallTime> started;
-    std::optional<std::string> note;  // the one line about the last problem
+    std::optional<std::string> note;  // the last problem, shown as noteLine()
     std::shared_ptr<OwnerSpeech> ownerSpeech;
     std::shared_ptr<KeyScreensControl> screens;
     std::shared_ptr<VideoControl> video;
@@ -42,6 +43,9 @@ struct RecordingFields {
     TimerHandle watchdog;
     TimerHandle heldNotice;  // tells the person when the site has not taken the audio for a while
     bool linkLost = false;   // the last link ended with its connection lost
+
+    // The note as every place shows it: on one line, though a site's text in it may have many.
+    std::optional<std::string> noteLine() const { return note ? std::optional(oneLine(*note)) : std::nullopt; }
 };
 
 // The start request and the automatic recording around it.

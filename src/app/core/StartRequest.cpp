@@ -1,6 +1,7 @@
 #include "app/core/StartRequest.h"
 
 #include "util/Json.h"
+#include "util/ShortText.h"
 #include "util/Utf8.h"
 
 #include <QRegularExpression>
@@ -52,7 +53,7 @@ std::string failureReason(int status, const std::string& body, const std::string
         const std::string text = QString::fromStdString(body).trimmed().toStdString();
         if (!text.empty()) {
             if (text[0] == '<' || status == kCreated) return "The site answered " + std::to_string(status) + ".";
-            return text;
+            return shortText(text);
         }
     }
     return "no answer from " + hostOrSite(askedOrigin);

@@ -36,8 +36,8 @@ struct StartReply {
 
 StartReply readStartReply(const HttpResult& reply, const std::string& askedOrigin, bool automatic, bool cancelled);
 
-// The reason a failed answer gives: its trimmed UTF-8 text, "The site answered N." for a page of
-// markup or for a session record of a 201 (which may hold its claim key), else
+// The reason a failed answer gives: its trimmed UTF-8 text (cut short), "The site answered N." for
+// a page of markup or for a session record of a 201 (which may hold its claim key), else
 // "no answer from " + the origin's host.
 std::string failureReason(int status, const std::string& body, const std::string& askedOrigin);
 

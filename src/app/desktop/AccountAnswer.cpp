@@ -1,6 +1,7 @@
 #include "app/desktop/AccountAnswer.h"
 
 #include "util/Json.h"
+#include "util/ShortText.h"
 
 namespace norvex {
 
@@ -10,7 +11,8 @@ std::optional<std::string> textAt(const Json::Value* object, const char* key)
 {
     const Json::Value* value = Json::at(object, key);
     if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
+    // Shown on one line: the menu's, the window's footer.
+    return oneLine(shortText(value->get_ref<const std::string&>()));
 }
 
 }  // namespace

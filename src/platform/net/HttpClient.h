@@ -30,7 +30,8 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{30000};
     // Counts the time-out only while nothing moves instead, for a long upload of a large file.
     bool timeoutWhileIdle = false;
-    // A longer answer (announced or arriving) ends the request as a failure.
+    // A longer answer ends the request as a failure as soon as it is announced or has arrived;
+    // no more than this is ever held.
     std::size_t maxAnswerBytes = kMaxAnswerBytes;
     HttpLane lane = HttpLane::shared;
 };
@@ -41,7 +42,8 @@ struct HttpResponse {
     std::string body;
 };
 
-// A failure below HTTP: no connection, time-out, cancellation, TLS, an answer over its bound, or an
+// A failure below HTTP: no connection, time-out, cancellation, TLS, an answer over its bound or
+// broken on the way (cut off, or not to be decompressed), whatever status it began with, or an
 // unsendable request.
 struct TransportError {
     std::string description;

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "util/ShortText.h"
 
 using namespace norvex;
 using namespace norvex::test;
@@ -63,6 +64,11 @@ TEST_F(AppStart, AnswersThatFailAreReportedByHowTheStartBegan)
          "start failed: 201 The site answered 201."},
         {"the site's text", HttpResponse{500, "Too many sessions.\n"}, false,
          "desktop.alert:Could not start recording: Too many sessions.", "start failed: 500 Too many sessions."},
+        {"a long text on many lines", HttpResponse{500, "Too many sessions.\nTry later. " + std::string(100000, 'x')},
+         true,
+         "desktop.notify:norvex could not start recording|Could not start recording: Too many sessions.\nTry later. " +
+             std::string(kShortTextMostCharacters - 31, 'x') + "…",
+         "start failed: 500 Too many sessions. Try later. " + std::string(kShortTextMostCharacters - 31, 'x') + "…\n"},
         {"a page of markup", HttpResponse{502, "<html>bad gateway</html>"}, true,
          "desktop.notify:norvex could not start recording|Could not start recording: The site answered 502.",
          "start failed: 502 The site answered 502."},

@@ -99,6 +99,9 @@ TEST_F(Preferences, SwitchesChangeOnlyWhenTheyDifferAndEveryChangeIsPushed)
     idle->callbacks.onPref(Pref::login, false);
     EXPECT_TRUE(loginItem->on);
     EXPECT_EQ(idle->currentPrefs.note, "Open at login: permission denied");
+    state().recording.note = "Open at login:\npermission denied";
+    app->pushPrefs();
+    EXPECT_EQ(idle->currentPrefs.note, "Open at login: permission denied") << "the settings show the note on one line";
 
     const int writes = idle->prefsWrites;
     app->pushPrefs();

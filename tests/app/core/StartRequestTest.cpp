@@ -2,6 +2,7 @@
 #include "support/FakeHttpClient.h"
 #include "support/TestToken.h"
 #include "util/Json.h"
+#include "util/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,8 @@ TEST(StartRequest, RepliesReadAsTheSessionABotAFailureOrNoAnswer)
          "no answer from app.norvex.example"},
         {"500 not UTF-8", HttpResponse{500, "\xff\xfe"}, false, false, Kind::failed, "", std::nullopt, false, 500,
          "no answer from app.norvex.example"},
+        {"500 long text", HttpResponse{500, "Busy:\n" + std::string(100000, 'b')}, false, false, Kind::failed, "",
+         std::nullopt, false, 500, "Busy:\n" + std::string(kShortTextMostCharacters - 7, 'b') + "…"},
         {"no answer", TransportError{"Connection refused"}, false, false, Kind::noAnswer, "", std::nullopt, false, 0,
          "Connection refused"},
     };

@@ -1,4 +1,5 @@
 #include "app/desktop/AccountAnswer.h"
+#include "util/ShortText.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ TEST(AccountAnswer, ReadsTheCheckTolerantly)
         {200, "<html>oops</html>", signedIn("", std::nullopt, false, false)},
         {200, "[1,2]", signedIn("", std::nullopt, false, false)},
         {200, R"({"email":7,"name":false,"keepAudio":"yes","keepVideo":1})", signedIn("", std::nullopt, false, false)},
+        // Shown on one line and never whole.
+        {200, R"({"email":"ada@example.com\nforged line","name":")" + std::string(1000, 'A') + R"("})",
+         signedIn("ada@example.com forged line", std::string(kShortTextMostCharacters - 1, 'A') + "…", false, false)},
         {401, R"({"name":"Ada"})", {Kind::notSignedIn, "", "Ada", false, false}},
         {401, "", {Kind::notSignedIn, "", std::nullopt, false, false}},
         {500, R"({"email":"ada@example.com"})", {}},

@@ -71,6 +71,9 @@ TEST(SchemeLink, TheRefusalLogLineStaysOnOneLineAndNamesNoToken)
 
     // Junk around the token, or escapes in it, make the page no session page; the token still stays out.
     const std::string page = ORIGINS[0] + "/r/" + kToken;
+    const std::string raw = "norvex-audio://attach?session=" + ORIGINS[0] + "/r/";
+    const std::string firstHalf = kToken.substr(0, 10);
+    const std::string secondHalf = kToken.substr(10);
     for (const std::string& refused : {
              linkTo(page + "\nFORGED"),
              "norvex-audio://attach?session=" + page + "%0aFORGED",
@@ -81,6 +84,16 @@ TEST(SchemeLink, TheRefusalLogLineStaysOnOneLineAndNamesNoToken)
              "norvex-audio://attach?session=https://elsewhere.example/r/%61" + kToken.substr(1),
              linkTo(ORIGINS[0] + "/r/%61" + kToken.substr(1)),
              linkTo(ORIGINS[0] + "/r/" + kToken.substr(0, 5) + "%2566" + kToken.substr(6)),
+             // Escapes of letters from a to f are written with either case of hex letter.
+             raw + kToken.substr(0, 9) + "%6A" + secondHalf,
+             raw + kToken.substr(0, 9) + "%6a" + secondHalf,
+             // A browser drops tabs and line breaks from an address (a mail client that wraps a long
+             // link puts them there), raw or escaped, so they leave the token whole.
+             raw + firstHalf + "\t" + secondHalf,
+             raw + firstHalf + "\r\n" + secondHalf,
+             linkTo(ORIGINS[0] + "/r/" + firstHalf + "\n" + secondHalf),
+             raw + firstHalf + "%0d%0A%09" + secondHalf,
+             raw + kToken.substr(0, 9) + "%6\nA" + secondHalf,
          }) {
         const std::string line = refusedLinkLogLine(refused);
         // Not even its second half: an escaped letter in the first leaves the same page named.

@@ -3,6 +3,7 @@
 #include "site/SessionAPI.h"
 #include "support/FakeSecretStore.h"
 #include "support/FakeSite.h"
+#include "support/Gzip.h"
 #include "support/ScopedOrigin.h"
 #include "support/TestEnvironment.h"
 #include "support/TestToken.h"
@@ -81,6 +82,13 @@ TEST_F(QtHttpClientTest, EveryAnswerReachesTheSiteRules)
         {Reply::text(409, R"({"error":"taken"})", "application/json"), false, R"({"error":"taken"})", 409},
         {Reply::text(400, "bad \xff byte"), false, "bad \xEF\xBF\xBD byte", 400},
         {Reply::text(503, "Busy"), false, "Busy", 503},
+        {Reply::text(403, "Not yours."), false, "Not yours.", 403},
+        {Reply::text(405, "No."), false, "No.", 405},
+        {Reply::text(410, "Gone."), false, "Gone.", 410},
+        {Reply::text(418, "Teapot."), false, "Teapot.", 418},
+        {Reply::text(422, "Unreadable."), false, "Unreadable.", 422},
+        {Reply::text(501, "Not here."), false, "Not here.", 501},
+        {Reply::text(504, "Slow."), false, "Slow.", 504},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -186,6 +194,14 @@ HttpResult sendAndWait(HttpClient& client, HttpRequest request)
     return answered ? *result : HttpResult(TransportError{"no answer"});
 }
 
+HttpRequest getRequest(const std::string& url, size_t maxAnswerBytes = kMaxAnswerBytes)
+{
+    HttpRequest request;
+    request.url = url;
+    request.maxAnswerBytes = maxAnswerBytes;
+    return request;
+}
+
 }  // namespace
 
 TEST_F(QtHttpClientTest, ABodyFromAFileArrivesWholeAndExact)
@@ -270,6 +286,75 @@ TEST_F(QtHttpClientTest, AnAnswerPastItsBoundFails)
         if (!c.answered) {
             EXPECT_EQ(std::get<TransportError>(result).description, "The answer is too large.") << c.name;
         }
+    }
+}
+
+// A site that sends faster than the client's thread reads: what waits to be read is bounded, so
+// the site is held back and cannot send the whole body, and the request fails as soon as the bound
+// is passed.
+TEST_F(QtHttpClientTest, AFastBodyPastItsBoundIsCutOffWhileItComes)
+{
+    constexpr size_t kFloodBytes = 64 * 1024 * 1024;
+    site.reply("GET", "/api/busy", Reply::json("{}"));
+    site.reply("GET", "/api/fast", Reply::flood(kFloodBytes));
+    site.hold("GET", "/api/busy");
+    site.hold("GET", "/api/fast");
+    QtHttpClient client;
+    std::promise<void> busy;
+    std::promise<void> free;
+    client.send(getRequest(site.origin() + "/api/busy"), [&busy, freed = free.get_future().share()](HttpResult) {
+        busy.set_value();
+        freed.wait();
+    });
+    std::mutex mutex;
+    std::optional<HttpResult> fast;
+    client.send(getRequest(site.origin() + "/api/fast", 1024 * 1024), [&](HttpResult r) {
+        std::lock_guard<std::mutex> guard(mutex);
+        fast = std::move(r);
+    });
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.held().size() == 2; }));
+
+    // The client's thread is kept busy while the body comes.
+    site.release(site.held("GET", "/api/busy")[0].id);
+    busy.get_future().wait();
+    site.release(site.held("GET", "/api/fast")[0].id);
+    FakeSite::waitUntil([&] { return site.floodsOver("/api/fast") > 0; }, std::chrono::seconds(3));
+    free.set_value();
+
+    ASSERT_TRUE(FakeSite::waitUntil([&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return fast.has_value();
+    }));
+    ASSERT_TRUE(std::holds_alternative<TransportError>(*fast));
+    EXPECT_EQ(std::get<TransportError>(*fast).description, "The answer is too large.");
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return site.floodsOver("/api/fast") > 0; }));
+    EXPECT_LT(site.floodedBytes("/api/fast"), kFloodBytes);
+}
+
+// An answer whose body breaks on the way is no answer, whatever its status said: a gzip bomb stops
+// Qt's decompression, and what came until then is a cut body.
+TEST_F(QtHttpClientTest, AnAnswerThatBreaksOnTheWayIsATransportFailure)
+{
+    // Past the 10 MiB from which Qt checks the ratio, and under the answer bound.
+    const std::string bomb = test::gzipOfZeros(64 * 1024 * 1024);
+    const struct {
+        const char* name;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"a gzip bomb answered 200", 200, bomb},
+        {"a gzip bomb answered 404", 404, bomb},
+    };
+    QtHttpClient client;
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string path = "/api/broken/" + std::to_string(index++);
+        Reply reply = Reply::text(c.status, c.body, "application/json");
+        reply.headers = {{"Content-Encoding", "gzip"}};
+        site.reply("GET", path, reply);
+        const HttpResult result = sendAndWait(client, getRequest(site.origin() + path));
+        const auto* answer = std::get_if<HttpResponse>(&result);
+        EXPECT_FALSE(answer) << c.name << ": status " << answer->status << ", " << answer->body.size() << " bytes";
     }
 }
 

@@ -8,7 +8,7 @@ StatusState statusStateOf(const AppState& app, const std::optional<StoreFacts>& 
     state.linked = app.recording.link != nullptr;
     state.paused = app.recording.paused;
     state.starting = app.start.starting;
-    state.note = app.recording.note;
+    state.note = app.recording.noteLine();
     const MicState::Kind mic = app.capture.micState.kind;
     state.micTrouble = mic == MicState::Kind::silent || mic == MicState::Kind::retrying;
     state.warned = app.recording.warned;
@@ -27,7 +27,7 @@ MenuState menuStateOf(const AppState& app, const std::optional<StoreFacts>& sess
 {
     MenuState state;
     state.finishCountdown = app.start.finishCountdown;
-    state.note = app.recording.note;
+    state.note = app.recording.noteLine();
     state.linked = app.recording.link != nullptr;
     state.paused = app.recording.paused;
     state.elapsed = elapsed;

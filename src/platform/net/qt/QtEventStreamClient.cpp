@@ -113,6 +113,7 @@ std::unique_ptr<EventStreamConnection> QtEventStreamClient::open(EventStreamRequ
 {
     QNetworkRequest qtRequest = qtnet::makeRequest(request.url, request.headers);
     QNetworkReply* reply = manager_->get(qtRequest);
+    qtnet::limitReadBuffer(reply);
     qtnet::armIdleTimeout(reply, request.idleTimeout.count());
     return std::make_unique<StreamConnection>(reply, request, std::move(callbacks));
 }

@@ -57,17 +57,14 @@ void QtHttpClient::send(HttpRequest request, std::function<void(HttpResult)> don
             qtnet::armIdleTimeout(reply, request.timeout.count());
         else
             qtnet::armDeadline(reply, request.timeout.count());
-        qtnet::boundAnswer(reply, request.maxAnswerBytes);
+        std::shared_ptr<qtnet::AnswerBody> answer = qtnet::AnswerBody::read(reply, request.maxAnswerBytes);
         ++underWay_;
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done = std::move(done)]() {
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, answer, done = std::move(done)]() {
             reply->deleteLater();
             answered();
-            // The status comes first: Qt flags every 4xx and 5xx as an error, and those are answers.
-            const int status = qtnet::statusOf(*reply);
-            const bool isAnswer =
-                reply->error() == QNetworkReply::NoError || (status > 0 && qtnet::errorIsHttpLevel(reply->error()));
-            if (isAnswer && !qtnet::answerTooLarge(*reply)) {
-                done(HttpResponse{status, reply->readAll().toStdString()});
+            // Qt flags every 4xx and 5xx as an error too, and those are answers.
+            if (qtnet::endedWithAnswer(*reply) && !qtnet::answerTooLarge(*reply)) {
+                done(HttpResponse{qtnet::statusOf(*reply), answer->take(*reply)});
                 return;
             }
             done(qtnet::transportErrorOf(*reply));

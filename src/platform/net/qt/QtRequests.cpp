@@ -1,10 +1,11 @@
 #include "platform/net/qt/QtRequests.h"
 
+#include "util/ShortText.h"
+
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
-#include <limits>
 
 namespace norvex::qtnet {
 
@@ -12,6 +13,40 @@ namespace {
 
 constexpr char kTimedOut[] = "norvexTimedOut";
 constexpr char kTooLarge[] = "norvexTooLarge";
+// What Qt may take of a body ahead of what has been read: a few TLS records.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+// The error with which Qt ends the reply of an answer with this status (400 or more).
+QNetworkReply::NetworkError errorQtGivesFor(int status)
+{
+    switch (status) {
+        case 400:
+        case 418:
+            return QNetworkReply::ProtocolInvalidOperationError;
+        case 401:
+            return QNetworkReply::AuthenticationRequiredError;
+        case 403:
+            return QNetworkReply::ContentAccessDenied;
+        case 404:
+            return QNetworkReply::ContentNotFoundError;
+        case 405:
+            return QNetworkReply::ContentOperationNotPermittedError;
+        case 407:
+            return QNetworkReply::ProxyAuthenticationRequiredError;
+        case 409:
+            return QNetworkReply::ContentConflictError;
+        case 410:
+            return QNetworkReply::ContentGoneError;
+        case 500:
+            return QNetworkReply::InternalServerError;
+        case 501:
+            return QNetworkReply::OperationNotImplementedError;
+        case 503:
+            return QNetworkReply::ServiceUnavailableError;
+        default:
+            return status > 500 ? QNetworkReply::UnknownServerError : QNetworkReply::UnknownContentError;
+    }
+}
 
 // Our own timer rather than Qt's transfer time-out: Qt reports that one with whatever error the
 // abort caused (a cancellation, or a failed handshake while connecting).
@@ -58,23 +93,54 @@ void armDeadline(QNetworkReply* reply, long long deadlineMs)
     timeOutTimer(reply, deadlineMs);
 }
 
-void boundAnswer(QNetworkReply* reply, std::size_t maxBytes)
+void limitReadBuffer(QNetworkReply* reply)
 {
-    const auto limit = static_cast<qint64>(std::min<std::size_t>(maxBytes, std::numeric_limits<qint64>::max()));
-    auto tooLarge = [reply] {
-        if (reply->property(kTooLarge).toBool()) return;
-        reply->setProperty(kTooLarge, true);
-        // Not from inside the reply's own signal, where an abort would make it end twice.
-        QTimer::singleShot(0, reply, [reply] { reply->abort(); });
-    };
-    // What is announced, then what is held: the reply keeps every byte until it is read at the end.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, tooLarge] {
+    reply->setReadBufferSize(kReadBufferBytes);
+}
+
+std::shared_ptr<AnswerBody> AnswerBody::read(QNetworkReply* reply, std::size_t maxBytes)
+{
+    std::shared_ptr<AnswerBody> body(new AnswerBody(maxBytes));
+    limitReadBuffer(reply);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, body] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > limit) tooLarge();
+        if (announced.isValid() && announced.toULongLong() > body->maxBytes_) body->tooLarge(*reply);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, limit, tooLarge] {
-        if (reply->bytesAvailable() > limit) tooLarge();
-    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { body->readAvailable(*reply); });
+    return body;
+}
+
+std::string AnswerBody::take(QNetworkReply& reply)
+{
+    readAvailable(reply);
+    return std::move(bytes_);
+}
+
+void AnswerBody::readAvailable(QNetworkReply& reply)
+{
+    // Nothing more is read once too large: the read buffer then keeps Qt from taking more.
+    if (answerTooLarge(reply)) return;
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0) return;
+    if (bytes_.size() + static_cast<std::size_t>(available) > maxBytes_) {
+        tooLarge(reply);
+        return;
+    }
+    const std::size_t had = bytes_.size();
+    bytes_.resize(had + static_cast<std::size_t>(available));
+    const qint64 read = reply.read(bytes_.data() + had, available);
+    bytes_.resize(had + static_cast<std::size_t>(std::max<qint64>(read, 0)));
+}
+
+void AnswerBody::tooLarge(QNetworkReply& reply)
+{
+    if (answerTooLarge(reply)) return;
+    reply.setProperty(kTooLarge, true);
+    std::string().swap(bytes_);
+    // Posted rather than timed, so that a busy stream of data cannot put it off; and not from inside
+    // the reply's own signal, where an abort would make it end twice.
+    QMetaObject::invokeMethod(
+        &reply, [reply = &reply] { reply->abort(); }, Qt::QueuedConnection);
 }
 
 bool answerTooLarge(const QNetworkReply& reply)
@@ -88,14 +154,14 @@ int statusOf(const QNetworkReply& reply)
     return status.isValid() ? status.toInt() : 0;
 }
 
-bool errorIsHttpLevel(QNetworkReply::NetworkError error)
+bool endedWithAnswer(const QNetworkReply& reply)
 {
+    const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::NoError) return true;
-    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) return true;
-    if (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure) return false;
-    // From 201 on, Qt names 4xx and 5xx answers (400 is an "invalid operation", 404 "content not
-    // found", 500 an "internal server error"); below that the exchange itself broke.
-    return static_cast<int>(error) >= 201;
+    const int status = statusOf(reply);
+    if (status >= 300 && status < 400)
+        return error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError;
+    return status >= 400 && error == errorQtGivesFor(status);
 }
 
 TransportError transportErrorOf(const QNetworkReply& reply)
@@ -109,7 +175,8 @@ TransportError transportErrorOf(const QNetworkReply& reply)
         description.replace(url.toString(QUrl::FullyEncoded), "the site");
         description.replace(url.toString(), "the site");
     }
-    return TransportError{description.toStdString(), false};
+    // Qt's texts may quote the site (a reason phrase, a certificate's names).
+    return TransportError{shortText(description.toStdString()), false};
 }
 
 }  // namespace norvex::qtnet

@@ -236,6 +236,18 @@ TEST_F(DesktopShellStatus, AFailureTellsItWithTheWarningSign)
     EXPECT_EQ(alerts->asked.back().message, "Could not start recording: Too many sessions.");
 }
 
+// The note is one line wherever it shows, also when a site's text in it has many.
+TEST_F(DesktopShellStatus, TheNoteShowsOnOneLine)
+{
+    state().recording.note = "Could not start recording: Too many sessions.\r\nTry later.";
+    app->render();
+    const std::string line = "Could not start recording: Too many sessions. Try later.";
+    EXPECT_EQ(item->shown.back().tooltip.substr(0, line.size() + 1), line + "\n");
+    const std::vector<MenuEntry>& menu = openMenu();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu[0].title, line);
+}
+
 TEST_F(DesktopShellBeforeTheTray, TheItemGetsTheLookAndTheClicksForATrayToCome)
 {
     EXPECT_EQ(log.added().find("status item:"), std::string::npos) << "the item says itself that no tray runs";
