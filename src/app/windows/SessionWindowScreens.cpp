@@ -6,27 +6,15 @@
 #include "app/windows/panels/DisplayPanel.h"
 #include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
+#include "views/look/ScreenChanges.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 
 namespace norvex {
 
 void SessionWindowController::followScreens()
 {
-    auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::availableGeometryChanged, this, &SessionWindowController::screensChanged);
-        connect(screen, &QScreen::geometryChanged, this, &SessionWindowController::screensChanged);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    auto* application = qobject_cast<QGuiApplication*>(QGuiApplication::instance());
-    if (!application) return;
-    connect(application, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        screensChanged();
-    });
-    connect(application, &QGuiApplication::screenRemoved, this, &SessionWindowController::screensChanged);
-    connect(application, &QGuiApplication::primaryScreenChanged, this, &SessionWindowController::screensChanged);
+    onScreensChanged(this, [this] { screensChanged(); });
 }
 
 void SessionWindowController::screensChanged()

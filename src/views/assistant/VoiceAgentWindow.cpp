@@ -2,6 +2,7 @@
 
 #include "assistant/VoiceAgentModel.h"
 #include "views/assistant/VoiceAgentView.h"
+#include "views/look/ScreenChanges.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -34,7 +35,7 @@ void VoiceAgentWindow::show()
         layout->setSizeConstraint(QLayout::SetFixedSize);
         layout->addWidget(new VoiceAgentView(model_.get(), openBrowser_, window_.get()));
         window_->installEventFilter(this);
-        followScreens();
+        onScreensChanged(this, [this] { keepOnScreen(); });
     }
     window_->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -52,22 +53,6 @@ bool VoiceAgentWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == window_.get() && event->type() == QEvent::Close) windowWillClose();
     return QObject::eventFilter(watched, event);
-}
-
-void VoiceAgentWindow::followScreens()
-{
-    const auto watch = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, &VoiceAgentWindow::keepOnScreen);
-        connect(screen, &QScreen::availableGeometryChanged, this, &VoiceAgentWindow::keepOnScreen);
-    };
-    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    auto* application = qobject_cast<QGuiApplication*>(QGuiApplication::instance());
-    if (!application) return;
-    connect(application, &QGuiApplication::screenAdded, this, [this, watch](QScreen* screen) {
-        watch(screen);
-        keepOnScreen();
-    });
-    connect(application, &QGuiApplication::screenRemoved, this, &VoiceAgentWindow::keepOnScreen);
 }
 
 void VoiceAgentWindow::keepOnScreen()

@@ -35,7 +35,6 @@ private:
     void windowWillClose();
     // Brings the shown window back whole onto its screen after the screens changed (a laptop that
     // leaves its monitor).
-    void followScreens();
     void keepOnScreen();
 
     ModelFactory makeModel_;
