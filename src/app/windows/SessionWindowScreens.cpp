@@ -8,8 +8,6 @@
 #include "app/windows/panels/SessionPanel.h"
 #include "views/look/ScreenChanges.h"
 
-#include <QScreen>
-
 namespace norvex {
 
 void SessionWindowController::followScreens()
