@@ -30,6 +30,8 @@
 #include "views/footer/EmailRow.h"
 #include "views/footer/FooterView.h"
 #include "views/look/AccentTint.h"
+#include "views/look/BusyDot.h"
+#include "views/look/CapsuleBox.h"
 #include "views/look/Color.h"
 #include "views/look/PillButton.h"
 #include "views/look/Symbols.h"
@@ -41,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,8 @@ using Reply = FakeSite::Reply;
 namespace {
 
 const QSize kColumnSize(380, 560);
+// The session window's least and default widths.
+constexpr int kColumnWidths[] = {340, 380};
 const QSize kDisplaySize(420, 480);
 
 std::string eventText(const std::string& name, const Json::Value& data)
@@ -238,6 +243,11 @@ protected:
         shown->resize(kColumnSize);
         shown->show();
         return shown;
+    }
+
+    static QRect areaIn(const QWidget* window, const QWidget* part)
+    {
+        return QRect(part->mapTo(window, QPoint(0, 0)), part->size());
     }
 
     // The checks every picture passes; returns it for more. An empty `size` is the widget's own.
@@ -568,4 +578,53 @@ TEST_F(ViewsScreenshots, AnotherStyleInABackgroundWindow)
     QRect lines = area(transcript->list()->viewport());
     lines.setTop(area(transcript->translateBar()).bottom() + 1);
     EXPECT_TRUE(test::containsColour(shot, lines, activeText, 6)) << "the transcript's text";
+}
+
+// At the window's least width, under every installed style, with a badge and the busy dot on the
+// Agents pill: each pill shows its whole title with the badge beside it, and the row ends inside
+// the window's margin.
+TEST_F(ViewsScreenshots, TheTabsFitTheLeastWidthUnderEveryStyle)
+{
+    auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !store->busy().empty() && store->cards().size() == 2; }));
+    Prefs prefs = store->prefs();
+    prefs.mic = MicState::silent({"Zoom", "Microsoft Teams"}, false);
+    store->setPrefs(prefs);
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_TRUE(styles.contains(QStringLiteral("Adwaita-Dark"))) << "adwaita-qt6 is installed";
+    const QString defaultStyle = QApplication::style()->name();
+    const int width = kColumnWidths[0];
+    for (const QString& style : styles) {
+        test::StyleScope scope(style);
+        ASSERT_TRUE(scope.loaded());
+        SCOPED_TRACE(style.toStdString());
+        auto shown = column(store);
+        shown->setFixedSize(width, kColumnSize.height());
+        // Laid out at that width, as a window on the screen is before it is drawn.
+        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+        EXPECT_LE(shown->minimumSizeHint().width(), width) << "the column fits the least width";
+        const TabBar* bar = shown->tabBar();
+        const TabBar::Pill& agents = bar->pill(SessionStore::Tab::agents);
+        ASSERT_TRUE(agents.badge->isVisible());
+        ASSERT_TRUE(agents.dot->isVisible());
+        const bool byDefault = style.compare(defaultStyle, Qt::CaseInsensitive) == 0;
+        if (byDefault || style == QStringLiteral("Adwaita-Dark"))
+            look(shown.get(), std::string(byDefault ? "" : "adwaita-dark-") + "tabs-" + std::to_string(width));
+        int right = 0;
+        for (const SessionStore::Tab tab : {SessionStore::Tab::transcript, SessionStore::Tab::agents,
+                                            SessionStore::Tab::summary, SessionStore::Tab::tavik}) {
+            const TabBar::Pill& pill = bar->pill(tab);
+            const std::string title = pill.label->text().toStdString();
+            ASSERT_TRUE(pill.button->isVisible()) << title;
+            EXPECT_GE(pill.label->width(), pill.label->sizeHint().width()) << title << ": its whole title";
+            const QRect button = areaIn(bar, pill.button);
+            EXPECT_TRUE(button.contains(areaIn(bar, pill.label))) << title;
+            EXPECT_GE(button.left(), right) << title << ": after the pill before it";
+            right = button.right() + 1;
+        }
+        EXPECT_LE(areaIn(bar, agents.label).right(), areaIn(bar, agents.dot).left()) << "the dot after the title";
+        EXPECT_LE(areaIn(bar, agents.dot).right(), areaIn(bar, agents.badge).left()) << "the badge after the dot";
+        EXPECT_TRUE(areaIn(bar, agents.button).contains(areaIn(bar, agents.badge))) << "the badge inside its pill";
+        EXPECT_LE(right, width - 12) << "the last pill keeps the row's margin";
+    }
 }
