@@ -21,7 +21,9 @@
 #include "views/assistant/TileRow.h"
 #include "views/column/HeaderBar.h"
 #include "views/column/MainColumn.h"
+#include "views/column/MeetingRow.h"
 #include "views/column/MicSilentBanner.h"
+#include "views/column/PageSlot.h"
 #include "views/column/TabBar.h"
 #include "views/column/ToastOverlay.h"
 #include "views/display/BlockView.h"
@@ -40,6 +42,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -245,9 +248,46 @@ protected:
         return shown;
     }
 
+    // A store whose camera tile shows a card and offers a preset, with the tile row in the footer.
+    std::shared_ptr<SessionStore> storeWithTile()
+    {
+        site.reply("GET", live("/show"), Reply::json(R"({"can":true,"showing":{"kind":"card","title":"Agenda"}})"));
+        site.reply("GET", "/api/me/stills", Reply::json(R"([{"id":"1","name":"Harbour"}])"));
+        auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
+        EXPECT_TRUE(FakeSite::waitUntil([&] { return store->tile().can() && !store->tile().presets().empty(); }));
+        return store;
+    }
+
     static QRect areaIn(const QWidget* window, const QWidget* part)
     {
         return QRect(part->mapTo(window, QPoint(0, 0)), part->size());
+    }
+
+    // `row` of `window` shows whole: as tall as it needs at its width, inside the window, and every
+    // button and text in it at least as large as its text needs and inside the row.
+    static void expectWhole(const QWidget* window, const QWidget* row, const std::string& name)
+    {
+        ASSERT_TRUE(row->isVisibleTo(window)) << name;
+        const int needed =
+            row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->minimumSizeHint().height();
+        EXPECT_GE(row->height(), needed) << name << ": its whole height at " << row->width();
+        const QRect rowArea = areaIn(window, row);
+        EXPECT_TRUE(window->rect().contains(rowArea)) << name << " inside the window";
+        std::vector<const QWidget*> controls;
+        for (const QAbstractButton* button : row->findChildren<QAbstractButton*>()) controls.push_back(button);
+        for (const QLabel* label : row->findChildren<QLabel*>()) controls.push_back(label);
+        for (const QWidget* control : controls) {
+            if (!control->isVisibleTo(window)) continue;
+            const auto* label = qobject_cast<const QLabel*>(control);
+            const auto* button = qobject_cast<const QAbstractButton*>(control);
+            const std::string text = name + " " + (label ? label->text() : button->text()).toStdString();
+            const QSize least = control->minimumSizeHint();
+            EXPECT_GE(control->width(), least.width()) << text << ": its whole text";
+            const bool wraps = label && label->wordWrap();
+            EXPECT_GE(control->height(), wraps ? label->heightForWidth(label->width()) : least.height())
+                << text << ": its whole text";
+            EXPECT_TRUE(rowArea.contains(areaIn(window, control))) << text << ": inside its row";
+        }
     }
 
     // The checks every picture passes; returns it for more. An empty `size` is the widget's own.
@@ -432,10 +472,7 @@ TEST_F(ViewsScreenshots, FooterSituations)
 // another: every control shows its whole text inside the window.
 TEST_F(ViewsScreenshots, TheFooterWithItsTileRowFitsTheWindow)
 {
-    site.reply("GET", live("/show"), Reply::json(R"({"can":true,"showing":{"kind":"card","title":"Agenda"}})"));
-    site.reply("GET", "/api/me/stills", Reply::json(R"([{"id":"1","name":"Harbour"}])"));
-    auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return store->tile().can() && !store->tile().presets().empty(); }));
+    auto store = storeWithTile();
     for (const char* style : {"", "Adwaita-Dark"}) {
         std::optional<test::StyleScope> scope;
         if (*style) scope.emplace(QString::fromLatin1(style));
@@ -578,6 +615,57 @@ TEST_F(ViewsScreenshots, AnotherStyleInABackgroundWindow)
     QRect lines = area(transcript->list()->viewport());
     lines.setTop(area(transcript->translateBar()).bottom() + 1);
     EXPECT_TRUE(test::containsColour(shot, lines, activeText, 6)) << "the transcript's text";
+}
+
+// With the microphone's banner over it, at the window's least and default widths, under the default
+// style and another: the banner, the header, the meeting, the tabs and the footer with the tile row
+// keep their whole height, and every control its whole text; the page between them gives way, down
+// to nothing at the column's least height for that width.
+TEST_F(ViewsScreenshots, TheMicrophoneBannerLeavesEveryRowWhole)
+{
+    auto store = storeWithTile();
+    // The meeting comes a few seconds after the start.
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return store->meeting().has_value(); }, std::chrono::seconds(10)));
+    const struct {
+        const char* name;
+        MicState mic;
+    } banners[] = {
+        {"silent", MicState::silent({"Zoom", "Microsoft Teams"}, false)},
+        {"retrying", MicState::retrying()},
+    };
+    for (const char* style : {"", "Adwaita-Dark"}) {
+        std::optional<test::StyleScope> scope;
+        if (*style) scope.emplace(QString::fromLatin1(style));
+        ASSERT_TRUE(!scope || scope->loaded());
+        for (const auto& banner : banners) {
+            Prefs prefs = store->prefs();
+            prefs.mic = banner.mic;
+            store->setPrefs(prefs);
+            for (const int width : kColumnWidths) {
+                auto shown = column(store);
+                shown->setFixedSize(width, kColumnSize.height());
+                ASSERT_TRUE(FakeSite::waitUntil([&] { return shown->footer()->tileRow()->isVisible(); }));
+                const int least = shown->heightForWidth(width);
+                // As the session window: its default height, or taller where the column needs
+                // it; then as short as the column allows.
+                std::vector<int> heights{std::max(kColumnSize.height(), least)};
+                if (least < heights.front()) heights.push_back(least);
+                for (const int height : heights) {
+                    const std::string name = std::string(*style ? "adwaita-dark-" : "") + "mic-banner-" + banner.name +
+                                             "-" + std::to_string(width) + (height == least ? "-least" : "");
+                    SCOPED_TRACE(name);
+                    shown->setFixedSize(width, height);
+                    look(shown.get(), name);
+                    expectWhole(shown.get(), shown->micBanner(), "banner");
+                    expectWhole(shown.get(), shown->header(), "header");
+                    expectWhole(shown.get(), shown->meetingRow(), "meeting");
+                    expectWhole(shown.get(), shown->tabBar(), "tabs");
+                    expectWhole(shown.get(), shown->footer(), "footer");
+                    EXPECT_EQ(shown->pageSlot()->height(), height - least) << "the page takes what the rows leave";
+                }
+            }
+        }
+    }
 }
 
 // At the window's least width, under every installed style, with a badge and the busy dot on the
