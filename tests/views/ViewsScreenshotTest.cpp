@@ -50,6 +50,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 using namespace norvex;
 using norvex::test::kToken;
 using test::FakeSite;
@@ -290,6 +293,31 @@ protected:
         }
     }
 
+    // The widths of the blank gaps between the marks drawn across the middle of a button, left to
+    // right, inside its edge.
+    static std::vector<int> inkGaps(const QImage& button)
+    {
+        const QColor face = button.pixelColor(4, button.height() / 2);
+        const auto inked = [&](int x) {
+            for (int y = button.height() / 4; y < button.height() * 3 / 4; ++y) {
+                const QColor pixel = button.pixelColor(x, y);
+                if (std::abs(pixel.lightness() - face.lightness()) > 80) return true;
+            }
+            return false;
+        };
+        std::vector<int> gaps;
+        int gap = -1;  // none before the first mark
+        for (int x = 4; x < button.width() - 4; ++x) {
+            if (!inked(x)) {
+                if (gap >= 0) ++gap;
+                continue;
+            }
+            if (gap > 0) gaps.push_back(gap);
+            gap = 0;
+        }
+        return gaps;
+    }
+
     // The checks every picture passes; returns it for more. An empty `size` is the widget's own.
     QImage look(QWidget* widget, const std::string& name, QSize size = {})
     {
@@ -493,6 +521,11 @@ TEST_F(ViewsScreenshots, TheFooterWithItsTileRowFitsTheWindow)
                 EXPECT_GE(control->width(), control->sizeHint().width()) << text << ": its whole text";
                 EXPECT_LE(control->mapTo(shown.get(), QPoint(control->width(), 0)).x(), width) << text;
             }
+            // "Preset" reads as its neighbours do, and its menu's arrow keeps clear of the title.
+            EXPECT_EQ(row->presetButton->font().toString(), row->imageButton->font().toString());
+            const std::vector<int> gaps = inkGaps(row->presetButton->grab().toImage());
+            ASSERT_FALSE(gaps.empty()) << "a title and an arrow";
+            EXPECT_GE(gaps.back(), 4) << "between the title and the arrow";
         }
     }
 }
