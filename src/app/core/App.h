@@ -29,7 +29,9 @@ public:
     // Start-up and shutdown.
     void launch(bool atLogin);
     std::shared_ptr<VoicePlayer> player();
-    void quit();
+    // How the person asked to quit, as the log tells it.
+    enum class QuitAsked { fromMenu, byCtrlQ };
+    void quit(QuitAsked asked);
     void willTerminate();
     // The process ends now, without its event loop (the X server went away): a recording still
     // attached gets its held audio and the end of its stream, waiting at most `bound` for them.
