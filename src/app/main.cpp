@@ -48,7 +48,7 @@ int runRecorder(const std::vector<std::string>& args)
     });
     recorder.app().launch(isLoginLaunch(args));
     const QuitKey quitKey([weak = recorder.app().weak_from_this()] {
-        if (auto app = weak.lock()) app->quit();
+        if (auto app = weak.lock()) app->quit(App::QuitAsked::byCtrlQ);
     });
     channel.onMessage = [&recorder, &shell](const InstanceMessage& message) {
         if (message.kind == InstanceMessage::Kind::reopen)

@@ -21,7 +21,9 @@
 #include "views/assistant/TileRow.h"
 #include "views/column/HeaderBar.h"
 #include "views/column/MainColumn.h"
+#include "views/column/MeetingRow.h"
 #include "views/column/MicSilentBanner.h"
+#include "views/column/PageSlot.h"
 #include "views/column/TabBar.h"
 #include "views/column/ToastOverlay.h"
 #include "views/display/BlockView.h"
@@ -30,6 +32,8 @@
 #include "views/footer/EmailRow.h"
 #include "views/footer/FooterView.h"
 #include "views/look/AccentTint.h"
+#include "views/look/BusyDot.h"
+#include "views/look/CapsuleBox.h"
 #include "views/look/Color.h"
 #include "views/look/PillButton.h"
 #include "views/look/Symbols.h"
@@ -38,11 +42,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace norvex;
 using norvex::test::kToken;
@@ -52,6 +61,8 @@ using Reply = FakeSite::Reply;
 namespace {
 
 const QSize kColumnSize(380, 560);
+// The session window's least and default widths.
+constexpr int kColumnWidths[] = {340, 380};
 const QSize kDisplaySize(420, 480);
 
 std::string eventText(const std::string& name, const Json::Value& data)
@@ -240,6 +251,73 @@ protected:
         return shown;
     }
 
+    // A store whose camera tile shows a card and offers a preset, with the tile row in the footer.
+    std::shared_ptr<SessionStore> storeWithTile()
+    {
+        site.reply("GET", live("/show"), Reply::json(R"({"can":true,"showing":{"kind":"card","title":"Agenda"}})"));
+        site.reply("GET", "/api/me/stills", Reply::json(R"([{"id":"1","name":"Harbour"}])"));
+        auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
+        EXPECT_TRUE(FakeSite::waitUntil([&] { return store->tile().can() && !store->tile().presets().empty(); }));
+        return store;
+    }
+
+    static QRect areaIn(const QWidget* window, const QWidget* part)
+    {
+        return QRect(part->mapTo(window, QPoint(0, 0)), part->size());
+    }
+
+    // `row` of `window` shows whole: as tall as it needs at its width, inside the window, and every
+    // button and text in it at least as large as its text needs and inside the row.
+    static void expectWhole(const QWidget* window, const QWidget* row, const std::string& name)
+    {
+        ASSERT_TRUE(row->isVisibleTo(window)) << name;
+        const int needed =
+            row->hasHeightForWidth() ? row->heightForWidth(row->width()) : row->minimumSizeHint().height();
+        EXPECT_GE(row->height(), needed) << name << ": its whole height at " << row->width();
+        const QRect rowArea = areaIn(window, row);
+        EXPECT_TRUE(window->rect().contains(rowArea)) << name << " inside the window";
+        std::vector<const QWidget*> controls;
+        for (const QAbstractButton* button : row->findChildren<QAbstractButton*>()) controls.push_back(button);
+        for (const QLabel* label : row->findChildren<QLabel*>()) controls.push_back(label);
+        for (const QWidget* control : controls) {
+            if (!control->isVisibleTo(window)) continue;
+            const auto* label = qobject_cast<const QLabel*>(control);
+            const auto* button = qobject_cast<const QAbstractButton*>(control);
+            const std::string text = name + " " + (label ? label->text() : button->text()).toStdString();
+            const QSize least = control->minimumSizeHint();
+            EXPECT_GE(control->width(), least.width()) << text << ": its whole text";
+            const bool wraps = label && label->wordWrap();
+            EXPECT_GE(control->height(), wraps ? label->heightForWidth(label->width()) : least.height())
+                << text << ": its whole text";
+            EXPECT_TRUE(rowArea.contains(areaIn(window, control))) << text << ": inside its row";
+        }
+    }
+
+    // The widths of the blank gaps between the marks drawn across the middle of a button, left to
+    // right, inside its edge.
+    static std::vector<int> inkGaps(const QImage& button)
+    {
+        const QColor face = button.pixelColor(4, button.height() / 2);
+        const auto inked = [&](int x) {
+            for (int y = button.height() / 4; y < button.height() * 3 / 4; ++y) {
+                const QColor pixel = button.pixelColor(x, y);
+                if (std::abs(pixel.lightness() - face.lightness()) > 80) return true;
+            }
+            return false;
+        };
+        std::vector<int> gaps;
+        int gap = -1;  // none before the first mark
+        for (int x = 4; x < button.width() - 4; ++x) {
+            if (!inked(x)) {
+                if (gap >= 0) ++gap;
+                continue;
+            }
+            if (gap > 0) gaps.push_back(gap);
+            gap = 0;
+        }
+        return gaps;
+    }
+
     // The checks every picture passes; returns it for more. An empty `size` is the widget's own.
     QImage look(QWidget* widget, const std::string& name, QSize size = {})
     {
@@ -422,10 +500,7 @@ TEST_F(ViewsScreenshots, FooterSituations)
 // another: every control shows its whole text inside the window.
 TEST_F(ViewsScreenshots, TheFooterWithItsTileRowFitsTheWindow)
 {
-    site.reply("GET", live("/show"), Reply::json(R"({"can":true,"showing":{"kind":"card","title":"Agenda"}})"));
-    site.reply("GET", "/api/me/stills", Reply::json(R"([{"id":"1","name":"Harbour"}])"));
-    auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
-    ASSERT_TRUE(FakeSite::waitUntil([&] { return store->tile().can() && !store->tile().presets().empty(); }));
+    auto store = storeWithTile();
     for (const char* style : {"", "Adwaita-Dark"}) {
         std::optional<test::StyleScope> scope;
         if (*style) scope.emplace(QString::fromLatin1(style));
@@ -446,6 +521,11 @@ TEST_F(ViewsScreenshots, TheFooterWithItsTileRowFitsTheWindow)
                 EXPECT_GE(control->width(), control->sizeHint().width()) << text << ": its whole text";
                 EXPECT_LE(control->mapTo(shown.get(), QPoint(control->width(), 0)).x(), width) << text;
             }
+            // "Preset" reads as its neighbours do, and its menu's arrow keeps clear of the title.
+            EXPECT_EQ(row->presetButton->font().toString(), row->imageButton->font().toString());
+            const std::vector<int> gaps = inkGaps(row->presetButton->grab().toImage());
+            ASSERT_FALSE(gaps.empty()) << "a title and an arrow";
+            EXPECT_GE(gaps.back(), 4) << "between the title and the arrow";
         }
     }
 }
@@ -568,4 +648,104 @@ TEST_F(ViewsScreenshots, AnotherStyleInABackgroundWindow)
     QRect lines = area(transcript->list()->viewport());
     lines.setTop(area(transcript->translateBar()).bottom() + 1);
     EXPECT_TRUE(test::containsColour(shot, lines, activeText, 6)) << "the transcript's text";
+}
+
+// With the microphone's banner over it, at the window's least and default widths, under the default
+// style and another: the banner, the header, the meeting, the tabs and the footer with the tile row
+// keep their whole height, and every control its whole text; the page between them gives way, down
+// to nothing at the column's least height for that width.
+TEST_F(ViewsScreenshots, TheMicrophoneBannerLeavesEveryRowWhole)
+{
+    auto store = storeWithTile();
+    // The meeting comes a few seconds after the start.
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return store->meeting().has_value(); }, std::chrono::seconds(10)));
+    const struct {
+        const char* name;
+        MicState mic;
+    } banners[] = {
+        {"silent", MicState::silent({"Zoom", "Microsoft Teams"}, false)},
+        {"retrying", MicState::retrying()},
+    };
+    for (const char* style : {"", "Adwaita-Dark"}) {
+        std::optional<test::StyleScope> scope;
+        if (*style) scope.emplace(QString::fromLatin1(style));
+        ASSERT_TRUE(!scope || scope->loaded());
+        for (const auto& banner : banners) {
+            Prefs prefs = store->prefs();
+            prefs.mic = banner.mic;
+            store->setPrefs(prefs);
+            for (const int width : kColumnWidths) {
+                auto shown = column(store);
+                shown->setFixedSize(width, kColumnSize.height());
+                ASSERT_TRUE(FakeSite::waitUntil([&] { return shown->footer()->tileRow()->isVisible(); }));
+                const int least = shown->heightForWidth(width);
+                // As the session window: its default height, or taller where the column needs
+                // it; then as short as the column allows.
+                std::vector<int> heights{std::max(kColumnSize.height(), least)};
+                if (least < heights.front()) heights.push_back(least);
+                for (const int height : heights) {
+                    const std::string name = std::string(*style ? "adwaita-dark-" : "") + "mic-banner-" + banner.name +
+                                             "-" + std::to_string(width) + (height == least ? "-least" : "");
+                    SCOPED_TRACE(name);
+                    shown->setFixedSize(width, height);
+                    look(shown.get(), name);
+                    expectWhole(shown.get(), shown->micBanner(), "banner");
+                    expectWhole(shown.get(), shown->header(), "header");
+                    expectWhole(shown.get(), shown->meetingRow(), "meeting");
+                    expectWhole(shown.get(), shown->tabBar(), "tabs");
+                    expectWhole(shown.get(), shown->footer(), "footer");
+                    EXPECT_EQ(shown->pageSlot()->height(), height - least) << "the page takes what the rows leave";
+                }
+            }
+        }
+    }
+}
+
+// At the window's least width, under every installed style, with a badge and the busy dot on the
+// Agents pill: each pill shows its whole title with the badge beside it, and the row ends inside
+// the window's margin.
+TEST_F(ViewsScreenshots, TheTabsFitTheLeastWidthUnderEveryStyle)
+{
+    auto store = startedStore(true, std::nullopt, std::string("ana@mail.example"));
+    ASSERT_TRUE(FakeSite::waitUntil([&] { return !store->busy().empty() && store->cards().size() == 2; }));
+    Prefs prefs = store->prefs();
+    prefs.mic = MicState::silent({"Zoom", "Microsoft Teams"}, false);
+    store->setPrefs(prefs);
+    const QStringList styles = QStyleFactory::keys();
+    ASSERT_TRUE(styles.contains(QStringLiteral("Adwaita-Dark"))) << "adwaita-qt6 is installed";
+    const QString defaultStyle = QApplication::style()->name();
+    const int width = kColumnWidths[0];
+    for (const QString& style : styles) {
+        test::StyleScope scope(style);
+        ASSERT_TRUE(scope.loaded());
+        SCOPED_TRACE(style.toStdString());
+        auto shown = column(store);
+        shown->setFixedSize(width, kColumnSize.height());
+        // Laid out at that width, as a window on the screen is before it is drawn.
+        for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+        EXPECT_LE(shown->minimumSizeHint().width(), width) << "the column fits the least width";
+        const TabBar* bar = shown->tabBar();
+        const TabBar::Pill& agents = bar->pill(SessionStore::Tab::agents);
+        ASSERT_TRUE(agents.badge->isVisible());
+        ASSERT_TRUE(agents.dot->isVisible());
+        const bool byDefault = style.compare(defaultStyle, Qt::CaseInsensitive) == 0;
+        if (byDefault || style == QStringLiteral("Adwaita-Dark"))
+            look(shown.get(), std::string(byDefault ? "" : "adwaita-dark-") + "tabs-" + std::to_string(width));
+        int right = 0;
+        for (const SessionStore::Tab tab : {SessionStore::Tab::transcript, SessionStore::Tab::agents,
+                                            SessionStore::Tab::summary, SessionStore::Tab::tavik}) {
+            const TabBar::Pill& pill = bar->pill(tab);
+            const std::string title = pill.label->text().toStdString();
+            ASSERT_TRUE(pill.button->isVisible()) << title;
+            EXPECT_GE(pill.label->width(), pill.label->sizeHint().width()) << title << ": its whole title";
+            const QRect button = areaIn(bar, pill.button);
+            EXPECT_TRUE(button.contains(areaIn(bar, pill.label))) << title;
+            EXPECT_GE(button.left(), right) << title << ": after the pill before it";
+            right = button.right() + 1;
+        }
+        EXPECT_LE(areaIn(bar, agents.label).right(), areaIn(bar, agents.dot).left()) << "the dot after the title";
+        EXPECT_LE(areaIn(bar, agents.dot).right(), areaIn(bar, agents.badge).left()) << "the badge after the dot";
+        EXPECT_TRUE(areaIn(bar, agents.button).contains(areaIn(bar, agents.badge))) << "the badge inside its pill";
+        EXPECT_LE(right, width - 12) << "the last pill keeps the row's margin";
+    }
 }

@@ -29,7 +29,9 @@ public:
     // Start-up and shutdown.
     void launch(bool atLogin);
     std::shared_ptr<VoicePlayer> player();
-    void quit();
+    // How the person asked to quit, as the log tells it.
+    enum class QuitAsked { fromMenu, byCtrlQ };
+    void quit(QuitAsked asked);
     void willTerminate();
     // The process ends now, without its event loop (the X server went away): a recording still
     // attached gets its held audio and the end of its stream, waiting at most `bound` for them.
@@ -77,6 +79,7 @@ public:
 
     // Preferences and the stores.
     Prefs currentPrefs();
+    // Pushes fresh Prefs into the shown stores, then draws the status item and its menu.
     void pushPrefs();
     void wire(AppStore& store);
     // The stores whose windows show the app's state: the session's, a deleted session's and the
@@ -90,7 +93,7 @@ public:
     void toggleShowWindow();
     // Stores one of the switches kept in the defaults and shows it at once.
     void setSwitch(const std::string& key, bool on);
-    // Pushes the recording state into the stores, then draws the status item.
+    // Pushes the recording state and the Prefs into the stores, then draws the status item.
     void render();
 
 private:

@@ -87,9 +87,9 @@ std::shared_ptr<VoicePlayer> App::player()
     return player_;
 }
 
-void App::quit()
+void App::quit(QuitAsked asked)
 {
-    log("quit from the menu");
+    log(asked == QuitAsked::byCtrlQ ? "quit with Ctrl+Q" : "quit from the menu");
     if (!linked()) {
         deps_.main->post(weakly([](App& app) { app.deps_.seams.endProcess(); }));
         return;

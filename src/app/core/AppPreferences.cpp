@@ -62,6 +62,9 @@ void App::pushPrefs()
     }
     if (state_.recording.idleStore)
         state_.recording.idleStore->setRecording(recordingState(linked(), state_.recording.paused));
+    // The status item's menu shows the same account, note and permission: the tray gets them now,
+    // not as it opens the menu.
+    deps_.seams.desktop->drawStatus();
 }
 
 void App::wire(AppStore& store)
@@ -185,7 +188,6 @@ void App::render()
         if (session->micMuted() != state_.recording.micMuted) session->setMicMuted(state_.recording.micMuted);
     }
     pushPrefs();
-    deps_.seams.desktop->drawStatus();
 }
 
 }  // namespace norvex

@@ -22,7 +22,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QUrl>
 
 namespace norvex {
@@ -88,9 +87,8 @@ TileRow::TileRow(TileSession* tile, QWidget* parent) : QWidget(parent), tile_(ti
     auto* line = new FlowLayout(6, controls);
     imageButton = new TextButton(QStringLiteral("Image…"), TextButton::Kind::standard, controls);
     pasteButton = new TextButton(QStringLiteral("Paste"), TextButton::Kind::standard, controls);
-    presetButton = new QToolButton(controls);
-    presetButton->setText(QStringLiteral("Preset"));
-    presetButton->setPopupMode(QToolButton::InstantPopup);
+    // A button like its neighbours, with the menu's arrow beside its title.
+    presetButton = new TextButton(QStringLiteral("Preset"), TextButton::Kind::standard, controls);
     presetMenu = new QMenu(presetButton);
     presetButton->setMenu(presetMenu);
     cardButton = new TextButton(QStringLiteral("Card…"), TextButton::Kind::standard, controls);

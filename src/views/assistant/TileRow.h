@@ -13,7 +13,6 @@ class QMenu;
 class QMimeData;
 class QProgressBar;
 class QPushButton;
-class QToolButton;
 
 namespace norvex {
 
@@ -38,7 +37,7 @@ public:
     QWidget* controls;
     QPushButton* imageButton;
     QPushButton* pasteButton;
-    QToolButton* presetButton;
+    QPushButton* presetButton;
     QMenu* presetMenu;
     QPushButton* cardButton;
     QPushButton* videoButton;

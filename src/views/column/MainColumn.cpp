@@ -8,6 +8,7 @@
 #include "views/column/HeaderBar.h"
 #include "views/column/MeetingRow.h"
 #include "views/column/MicSilentBanner.h"
+#include "views/column/PageSlot.h"
 #include "views/column/TabBar.h"
 #include "views/column/TavikModeRow.h"
 #include "views/column/ToastOverlay.h"
@@ -56,6 +57,7 @@ MainColumn::MainColumn(std::shared_ptr<SessionStore> store, ViewContext context,
     modeRow_->setParent(session_);
     strip_ = new AssistantStrip(store_, context_, session_);
     tabBar_ = new TabBar(store_, context_, session_);
+    pageSlot_ = new PageSlot(session_);
     footer_ = new FooterView(store_, context_, session_);
     deletion_ = new Empty("xmark.circle.fill", "", this);
 
@@ -70,7 +72,7 @@ MainColumn::MainColumn(std::shared_ptr<SessionStore> store, ViewContext context,
     rows_->addWidget(strip_);
     rows_->addWidget(tabBar_);
     rows_->addWidget(ViewStyle::divider(session_));
-    rows_->addStretch(1);  // the page's place, until the first page comes
+    rows_->addWidget(pageSlot_, 1);
     rows_->addWidget(ViewStyle::divider(session_));
     rows_->addWidget(footer_);
 
@@ -121,13 +123,6 @@ void MainColumn::showMeeting()
 void MainColumn::showPage()
 {
     pageTab_ = store_->tab();
-    const int index = page_ ? rows_->indexOf(page_) : rows_->count() - 3;
-    if (page_) {
-        page_->hide();
-        page_->deleteLater();
-    } else {
-        delete rows_->takeAt(index);  // the stretch that held the place
-    }
     switch (*pageTab_) {
         case SessionStore::Tab::transcript:
             page_ = new TranscriptView(store_, context_, heights_, session_);
@@ -142,7 +137,7 @@ void MainColumn::showPage()
             page_ = new TavikChatView(store_, context_, session_);
             break;
     }
-    rows_->insertWidget(index, page_, 1);
+    pageSlot_->setPage(page_);
     if (toast_) toast_->raise();
 }
 

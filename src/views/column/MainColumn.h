@@ -18,6 +18,7 @@ class FooterView;
 class HeaderBar;
 class MeetingRow;
 class MicSilentBanner;
+class PageSlot;
 class SameCallBanner;
 class SessionStore;
 class TabBar;
@@ -27,7 +28,9 @@ class TurnHeights;
 
 // The session window's content while a live session shows: banners, header, meeting, the
 // assistant's rows, the tabs with the chosen page, the footer, and the toast over it all. A session
-// being deleted keeps only the header, over a sentence that says so.
+// being deleted keeps only the header, over a sentence that says so. The rows keep their whole
+// height and the page gives way to them, so the column's height for a width is the least it needs
+// there.
 class MainColumn : public QWidget {
 public:
     MainColumn(std::shared_ptr<SessionStore> store, ViewContext context, QWidget* parent = nullptr);
@@ -41,8 +44,9 @@ public:
     TavikModeRow* modeRow() const { return modeRow_; }
     AssistantStrip* strip() const { return strip_; }
     TabBar* tabBar() const { return tabBar_; }
-    // The page of the chosen tab, made anew at every choice.
+    // The page of the chosen tab, made anew at every choice, and its place.
     QWidget* page() const { return page_; }
+    PageSlot* pageSlot() const { return pageSlot_; }
     FooterView* footer() const { return footer_; }
     ToastOverlay* toast() const { return toast_; }
     // Everything of the session below the header, from the meeting row to the footer.
@@ -74,6 +78,7 @@ private:
     TavikModeRow* modeRow_;
     AssistantStrip* strip_;
     TabBar* tabBar_;
+    PageSlot* pageSlot_;
     QWidget* page_ = nullptr;
     FooterView* footer_;
     ToastOverlay* toast_;

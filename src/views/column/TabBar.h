@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace norvex {
@@ -18,7 +19,7 @@ class PillButton;
 class SessionStore;
 
 // The row of pill-shaped tabs over the page: the Agents pill counts unseen cards and pulses while
-// agents work.
+// agents work. In a narrow window the room round each title shrinks so that every pill fits whole.
 class TabBar : public QWidget {
 public:
     struct Pill {
@@ -34,13 +35,23 @@ public:
     const std::vector<TabPillLook>& look() const { return look_; }
     const Pill& pill(SessionStore::Tab tab) const;
 
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
     void choose(SessionStore::Tab tab);
+    int shownPills() const;
+    // The room round the titles that lets the shown pills fit the width.
+    void fitPills();
 
     std::shared_ptr<SessionStore> store_;
     std::vector<TabPillLook> look_;
     std::vector<Pill> pills_;  // in the order of the look
+    QHBoxLayout* row_;
+    int padding_;
 };
 
 }  // namespace norvex

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 namespace norvex {
 
@@ -53,6 +54,12 @@ QSize TextButton::sizeHint() const
     const QSize standard = QPushButton::sizeHint();
     int width = fontMetrics().horizontalAdvance(text()) + 2 * (kind_ == Kind::link ? 4 : 10);
     if (!icon().isNull()) width += iconSize().width() + kSymbolGap;
+    if (menu()) {
+        // The style draws the menu's arrow beside the text, in a place of its own.
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    }
     return {std::min(standard.width(), width), standard.height()};
 }
 

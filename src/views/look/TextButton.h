@@ -6,10 +6,10 @@
 
 namespace norvex {
 
-// A push button in the small control size: standard (the desktop's own), filled with the accent
-// (prominent), or link text in the accent without a bezel. The prominent and link kinds are drawn
-// here, not by the desktop's style, so they look the same under every style, light or dark, in an
-// active window or not.
+// A push button in the small control size: standard (the desktop's own, also with a menu and its
+// arrow), filled with the accent (prominent), or link text in the accent without a bezel. The
+// prominent and link kinds are drawn here, not by the desktop's style, so they look the same under
+// every style, light or dark, in an active window or not.
 class TextButton : public QPushButton {
 public:
     enum class Kind { standard, prominent, link };

@@ -318,7 +318,7 @@ TEST_F(AppEndings, QuitWaitsForTheLinksCloseAndTerminationFinishesTheVideo)
 {
     recordReadyAfter(100ms);
     app->startVideo();
-    app->quit();
+    app->quit(App::QuitAsked::fromMenu);
     advance(500ms);
     EXPECT_FALSE(seams->has("endProcess")) << "the close has not gone out yet";
     advance(1s);
@@ -334,7 +334,7 @@ TEST_F(AppEndings, QuitWaitsForTheLinksCloseAndTerminationFinishesTheVideo)
 TEST_F(AppEndings, QuitGivesUpOnASiteThatNeverAnswersTheClose)
 {
     recordReadyAfter(100ms);
-    app->quit();
+    app->quit(App::QuitAsked::fromMenu);
     advance(900ms);
     EXPECT_FALSE(seams->has("endProcess")) << "not before the close has gone out";
     advance(9200ms);

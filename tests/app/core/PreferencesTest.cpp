@@ -183,14 +183,31 @@ TEST_F(Launch, ATerminationRequestIsLoggedAndEndsTheProcess)
     EXPECT_TRUE(seams->has("video.queueDrained"));
 }
 
+// Each way the person quits is logged as its own.
 TEST_F(Launch, QuittingWhileIdleEndsOnTheNextTurn)
 {
+    const struct {
+        App::QuitAsked asked;
+        const char* line;
+    } ways[] = {
+        {App::QuitAsked::fromMenu, "quit from the menu\n"},
+        {App::QuitAsked::byCtrlQ, "quit with Ctrl+Q\n"},
+    };
     app->launch(true);
-    app->quit();
-    EXPECT_FALSE(seams->has("endProcess"));
-    time->runUntilIdle();
-    EXPECT_TRUE(seams->has("endProcess"));
-    EXPECT_NE(log.added().find("quit from the menu\n"), std::string::npos);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.line);
+        const LogTail tail;
+        seams->events.clear();
+        app->quit(way.asked);
+        EXPECT_FALSE(seams->has("endProcess"));
+        time->runUntilIdle();
+        EXPECT_TRUE(seams->has("endProcess"));
+        const std::string added = tail.added();
+        EXPECT_NE(added.find(way.line), std::string::npos) << added;
+        EXPECT_EQ(added.find(way.asked == App::QuitAsked::byCtrlQ ? "quit from the menu" : "quit with Ctrl+Q"),
+                  std::string::npos)
+            << added;
+    }
 }
 
 TEST_F(Launch, TheIdleWindowsStoreIsMadeOnceOnTheFirstOriginAndWired)

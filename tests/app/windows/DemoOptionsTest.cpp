@@ -27,7 +27,7 @@ TEST(DemoOptions, ValuesFollowTheirOptionsAndMissingOnesCountAsAbsent)
         {{"--busy", ",Skeptic,,Numbers check,"}, 0, {"Skeptic", "Numbers check"}, std::nullopt, std::nullopt},
         {{"--shot", "x.png", "--busy"}, 0, {}, "x.png", std::nullopt},
         {{"--display", "d1", "--display", "d2"}, 0, {}, std::nullopt, "d1"},
-        {{"--shot", "--display", "d1"}, 0, {}, "--display", "d1"},
+        {{"--shot", "--display", "d1"}, 0, {}, std::nullopt, "d1"},
         {{"--display"}, 0, {}, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -40,11 +40,12 @@ TEST(DemoOptions, ValuesFollowTheirOptionsAndMissingOnesCountAsAbsent)
     }
 }
 
-TEST(DemoOptions, AShotOptionEndingTheLineHasNoPath)
+// "--shot" at the end of the line, or followed by another option, has no path.
+TEST(DemoOptions, AShotOptionEndingTheLineOrBeforeAnotherOptionHasNoPath)
 {
     const std::pair<Args, bool> cases[] = {
-        {{"--shot"}, true},           {{"--display", "L1", "--shot"}, true},
-        {{"--shot", "a.png"}, false}, {{"--shot", "--shot"}, false},
+        {{"--shot"}, true},           {{"--display", "L1", "--shot"}, true}, {{"--shot", "--dark"}, true},
+        {{"--shot", "--shot"}, true}, {{"--shot", "a.png"}, false},          {{"--shot", "-a.png"}, false},
         {{"--display", "L1"}, false},
     };
     for (const auto& [args, withoutPath] : cases)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -168,13 +169,15 @@ TEST(DemoProgram, AShotThatCannotBeWrittenFailsWithTheReason)
 
 TEST(DemoProgram, AShotWithoutAPathIsAnError)
 {
-    for (const QStringList& options : {QStringList{"--shot"}, QStringList{"--display", "L1", "--shot"}}) {
+    for (const QStringList& options :
+         {QStringList{"--shot"}, QStringList{"--display", "L1", "--shot"}, QStringList{"--shot", "--dark"}}) {
         const Outcome run = finish(startDemo(options));
         const std::string line = options.join(' ').toStdString();
         EXPECT_EQ(run.status, 2) << line;
         EXPECT_NE(run.err.find("--shot needs the path"), std::string::npos) << line << ": " << run.err;
         EXPECT_EQ(run.out, "") << line;
     }
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("--dark"))) << "no file named after the option";
 }
 
 // The display demo on screen is a case of norvex_window_manager_tests.

@@ -3,11 +3,14 @@
 #include "app/windows/content/MiniView.h"
 #include "app/windows/content/SessionRootView.h"
 #include "app/windows/demo/DemoContent.h"
+#include "app/windows/geometry/PanelGeometry.h"
 #include "app/windows/panels/DisplayPanel.h"
 #include "app/windows/panels/MiniPanel.h"
 #include "app/windows/panels/SessionPanel.h"
+#include "support/TestEnvironment.h"
 #include "views/ViewsFixture.h"
 #include "views/column/MainColumn.h"
+#include "views/footer/FooterView.h"
 #include "views/look/BusyDot.h"
 #include "views/look/Color.h"
 
@@ -221,6 +224,44 @@ TEST_F(WindowContent, RootPageByModeSettingsAndSession)
                 break;
         }
     }
+}
+
+// The session window holds its column whole: asked for its least size while the microphone's
+// banner, the notes' title, the meeting and the assistant's rows need more, it is as tall as the
+// column at that width, and its settings page, which needs less, lets it be as short as ever.
+TEST_F(WindowContent, TheSessionWindowIsAsTallAsItsColumnNeeds)
+{
+    Prefs prefs = store->prefs();
+    prefs.mic =
+        MicState::silent({"Zoom", "Microsoft Teams", "Google Chrome", "Firefox", "Discord", "OBS Studio"}, false);
+    store->setPrefs(prefs);
+    store->take("tavik", R"({"working":true,"mode":"voice","call":true})");
+    snapshot(R"({"report":{"title":"Harbour planning"}})");
+    http->replyFromNow(
+        "GET", runs("/meeting"),
+        HttpResponse{200, R"({"meeting":{"title":"Ferry timetable for the summer season","attendees":)"
+                          R"([{"name":"Ana","organizer":true},{"name":"Mirek"},{"name":"Speaker C"}]}})"});
+    store->start();
+    time->advance(Millis(3000));
+    ASSERT_TRUE(store->meeting());
+    auto* root = new SessionRootView(store, context(), RootPageMakers::placeholders());
+    SessionPanel panel(nullptr, nullptr, root);
+    const QSize least(int(PanelSizes::kSessionMinWidth), int(PanelSizes::kSessionMinHeight));
+    panel.setFrame(QRect(QPoint(0, 0), least));
+    panel.show();
+    auto* column = dynamic_cast<MainColumn*>(root->pageWidget());
+    ASSERT_NE(column, nullptr);
+    const int needed = column->heightForWidth(least.width());
+    ASSERT_GT(needed, least.height()) << "the column needs more than the least window";
+    ASSERT_TRUE(test::runEventsUntil([&] { return panel.height() == needed; })) << panel.height() << " " << needed;
+    const QWidget* footer = column->footer();
+    EXPECT_LE(footer->mapTo(&panel, QPoint(0, footer->height())).y(), panel.height()) << "the footer whole";
+    EXPECT_EQ(panel.minimumHeight(), needed);
+
+    store->setShowSettings(true);
+    ASSERT_TRUE(test::runEventsUntil([&] { return panel.minimumHeight() == least.height(); }));
+    panel.setFrame(QRect(QPoint(0, 0), least));
+    EXPECT_EQ(panel.size(), least);
 }
 
 TEST_F(WindowContent, ThePanelTakesCtrlMAlone)

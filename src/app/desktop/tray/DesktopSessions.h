@@ -66,6 +66,9 @@ public:
 
     // Nothing for a store this side does not know.
     virtual std::optional<StoreFacts> facts(const std::shared_ptr<AppStore>& store) = 0;
+    // `changed` runs whenever the store's facts may have changed, for as long as the store lives;
+    // nothing for a store this side does not know.
+    virtual void watch(const std::shared_ptr<AppStore>& store, std::function<void()> changed) = 0;
     virtual void request(const std::shared_ptr<AppStore>& store, StoreRequest request, const std::string& value) = 0;
     // Null for a store this side does not know.
     virtual std::unique_ptr<ShellWindow> makeWindow(const std::shared_ptr<AppStore>& store) = 0;

@@ -202,6 +202,8 @@ bool DesktopShell::hideWindows()
 void DesktopShell::makeSessionWindow(const std::shared_ptr<AppStore>& store)
 {
     windows_.makeSessionWindow(store);
+    // What the session shows in the menu (its owner, the assistant, voice agents) changes by itself.
+    parts_.sessions->watch(store, [this] { menuMayHaveChanged(); });
 }
 
 void DesktopShell::showSessionWindow()

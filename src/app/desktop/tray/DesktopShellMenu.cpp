@@ -125,7 +125,7 @@ void DesktopShell::choose(const MenuEntry& entry)
         case StatusCommand::about:
             return about();
         case StatusCommand::quit:
-            return app->quit();
+            return app->quit(App::QuitAsked::fromMenu);
     }
 }
 

@@ -50,6 +50,16 @@ std::optional<StoreFacts> LiveDesktopSessions::facts(const std::shared_ptr<AppSt
     return facts;
 }
 
+void LiveDesktopSessions::watch(const std::shared_ptr<AppStore>& store, std::function<void()> changed)
+{
+    const std::shared_ptr<SessionStore> session = storeOf_(store);
+    if (!session) return;
+    // The facts come from the session's info, the assistant's mode and the voice model.
+    for (auto signal : {&SessionStore::windowChanged, &SessionStore::assistantChanged})
+        QObject::connect(session.get(), signal, session.get(), changed);
+    QObject::connect(&session->voice(), &VoiceSession::changed, session.get(), changed);
+}
+
 void LiveDesktopSessions::request(const std::shared_ptr<AppStore>& store, StoreRequest request,
                                   const std::string& value)
 {

@@ -23,6 +23,7 @@ public:
     }
 
     std::optional<StoreFacts> facts(const std::shared_ptr<AppStore>& store) override;
+    void watch(const std::shared_ptr<AppStore>& store, std::function<void()> changed) override;
     void request(const std::shared_ptr<AppStore>& store, StoreRequest request, const std::string& value) override;
     std::unique_ptr<ShellWindow> makeWindow(const std::shared_ptr<AppStore>& store) override;
 

@@ -33,6 +33,19 @@ QWidget* SessionRootView::pageWidget() const
     return stack_->currentWidget();
 }
 
+// Pages kept out of sight do not size the window.
+bool SessionRootView::hasHeightForWidth() const
+{
+    const QWidget* shown = pageWidget();
+    return shown && shown->hasHeightForWidth();
+}
+
+int SessionRootView::heightForWidth(int width) const
+{
+    const QWidget* shown = pageWidget();
+    return shown ? shown->heightForWidth(width) : -1;
+}
+
 void SessionRootView::render()
 {
     const RootPage wanted = rootPage(store_->mode(), store_->showSettings(), store_->hasSession());
@@ -55,6 +68,7 @@ void SessionRootView::render()
     }
     page_ = wanted;
     stack_->setCurrentWidget(found->second);
+    updateGeometry();
 }
 
 }  // namespace norvex

@@ -19,7 +19,7 @@ enum class RootPage { agentSetup, settings, mainColumn };
 RootPage rootPage(SessionStore::Mode mode, bool showSettings, bool hasSession);
 
 // The session window's content: the chosen page over the window's background, in the accent tint.
-// Each page is built the first time it shows and kept.
+// Each page is built the first time it shows and kept. Its height for a width is the shown page's.
 class SessionRootView : public QWidget {
 public:
     SessionRootView(std::shared_ptr<SessionStore> store, ViewContext context, RootPageMakers makers,
@@ -27,6 +27,9 @@ public:
 
     RootPage page() const { return page_; }
     QWidget* pageWidget() const;
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 private:
     void render();

@@ -19,6 +19,15 @@ std::optional<std::string> valueOf(const std::vector<std::string>& args, const c
     return *(found + 1);
 }
 
+// The file after "--shot": another option in its place is no path, so the option is not written
+// to a file of its name.
+std::optional<std::string> shotPath(const std::vector<std::string>& args)
+{
+    std::optional<std::string> path = valueOf(args, "--shot");
+    if (path && path->rfind("--", 0) == 0) return std::nullopt;
+    return path;
+}
+
 // The lines of a flood: a whole decimal number, nothing for any other text.
 std::int64_t readLines(const std::optional<std::string>& text)
 {
@@ -75,7 +84,7 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& args)
     options.setup = has(args, "--setup");
     options.mini = has(args, "--mini");
     options.floodLines = readLines(valueOf(args, "--flood"));
-    options.shot = valueOf(args, "--shot");
+    options.shot = shotPath(args);
     options.shotWithoutPath = !options.shot && has(args, "--shot");
     return options;
 }

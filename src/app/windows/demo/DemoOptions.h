@@ -34,7 +34,7 @@ struct DemoOptions {
     bool mini = false;
     std::int64_t floodLines = 0;  // 0: no flood
     std::optional<std::string> shot;
-    bool shotWithoutPath = false;  // "--shot" ends the line
+    bool shotWithoutPath = false;  // "--shot" ends the line, or another option follows it
 
     static DemoOptions parse(const std::vector<std::string>& args);
 };

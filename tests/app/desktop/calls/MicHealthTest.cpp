@@ -98,7 +98,7 @@ TEST_F(Microphone, TheNoticeGoesWithTheRecordingHoweverItEnds)
         {"stopped", [](App& app) { app.stop(); }},
         {"ended by the page", [](App& app) { app.ended("Stopped from the page"); }},
         {"cancelled and deleted", [](App& app) { app.discardSession(); }},
-        {"quit", [](App& app) { app.quit(); }},
+        {"quit", [](App& app) { app.quit(App::QuitAsked::fromMenu); }},
         {"ended by a signal", [this](App&) { termination->request("SIGTERM"); }},
     };
     for (const auto& ending : endings) {

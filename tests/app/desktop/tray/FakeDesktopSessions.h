@@ -2,6 +2,7 @@
 
 #include "app/desktop/tray/DesktopSessions.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ private:
 class FakeDesktopSessions final : public DesktopSessions {
 public:
     std::map<const AppStore*, StoreFacts> storeFacts;
+    std::map<const AppStore*, std::function<void()>> watchers;
     std::vector<std::string> requests;
     // The windows made, by store, still readable after the shell let go of them.
     std::map<const AppStore*, std::shared_ptr<FakeShellWindow::Look>> windows;
@@ -58,6 +60,16 @@ public:
         const auto found = storeFacts.find(store.get());
         if (found == storeFacts.end()) return StoreFacts{};
         return found->second;
+    }
+    void watch(const std::shared_ptr<AppStore>& store, std::function<void()> changed) override
+    {
+        watchers[store.get()] = std::move(changed);
+    }
+    // Sets a store's facts and tells its watcher, as a store whose facts change by themselves.
+    void change(const AppStore* store, StoreFacts facts)
+    {
+        storeFacts[store] = std::move(facts);
+        if (const auto found = watchers.find(store); found != watchers.end()) found->second();
     }
     void request(const std::shared_ptr<AppStore>&, StoreRequest request, const std::string& value) override
     {

@@ -1,8 +1,10 @@
 #include "app/desktop/tray/ShellFixture.h"
 
 #include "app/desktop/SchemeLink.h"
+#include "app/desktop/account/AccountSignIn.h"
 #include "platform/desktop/linux/QtAlerts.h"
 #include "platform/desktop/linux/QtStatusItem.h"
+#include "support/FakeBrowserLauncher.h"
 #include "support/FakeDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -53,6 +55,26 @@ protected:
     FakeDesktop* desktop = nullptr;
     std::shared_ptr<QtStatusItem> tray;
     std::shared_ptr<QtAlerts> boxes;
+};
+
+// The same with the real account behind the shell.
+class ShellWithAccountOnDesktop : public ShellOnDesktop {
+protected:
+    void useParts(DesktopShellParts& parts) override
+    {
+        ShellOnDesktop::useParts(parts);
+        // Made once the app is, as the program makes it.
+        const auto account = [this]() -> AccountSignIn& {
+            if (!signIn) signIn = AccountSignIn::create(app, browser);
+            return *signIn;
+        };
+        parts.delegates.checkAccount = [account] { account().checkAccount(); };
+        parts.delegates.signIn = [account] { account().signIn(); };
+        parts.delegates.signOut = [account] { account().signOut(); };
+    }
+
+    std::shared_ptr<FakeBrowserLauncher> browser = std::make_shared<FakeBrowserLauncher>();
+    std::shared_ptr<AccountSignIn> signIn;
 };
 
 }  // namespace
@@ -156,5 +178,66 @@ TEST_F(ShellOnDesktop, TheTraysOwnMenuIsCurrentBeforeItOpensAfterThePersonChange
         EXPECT_EQ(*held, *opened) << "the opening changes the menu the tray holds";
         EXPECT_NE(held->find(c.shown), nullptr);
         EXPECT_EQ(held->find(c.gone), nullptr);
+    }
+}
+
+// Whatever changes what the menu shows, the tray holds it as it happens: the opening finds nothing to
+// change (Xfce's panel draws a menu that changes as it opens cut off, or with a blank band).
+TEST_F(ShellWithAccountOnDesktop, TheTraysOwnMenuFollowsEveryChangeAsItHappens)
+{
+    http->reply("GET", ORIGINS[0] + "/api/device", 200, R"({"email":"you@mail.example"})");
+    http->reply("GET", ORIGINS[0] + "/api/me/voice-agents", 200, R"({"enabled":true,"agents":[]})");
+    defaults->set("keyScreens", false);
+    capture->screenAllowed = false;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        std::vector<const char*> shown;
+        std::vector<const char*> gone;
+    } cases[] = {
+        {"signed in: the sign-in poll finds the key bound, voice agents allowed",
+         [this] {
+             shell->signIn();
+             advance(AccountSignIn::kPollInterval);
+         },
+         {"Signed in as you@mail.example", "Send norvex notes to a meeting…", "Sign out"},
+         {"Sign in…"}},
+        {"a recording starts",
+         [this] { attachSession(); },
+         {"Stop and finish"},
+         {"Open the whiteboard in the browser"}},
+        {"the session is saved to the account",
+         [this] {
+             StoreFacts owned;
+             owned.owned = true;
+             sessions->change(state().recording.session.get(), owned);
+         },
+         {"Open the whiteboard in the browser"},
+         {}},
+        {"a note: a link that names no session",
+         [this] { shell->openLink("norvex-audio://attach?session=https%3A%2F%2Felsewhere.example%2Fr%2Fx"); },
+         {kRefusedLinkNote},
+         {}},
+        {"a permission: key screens switched on without Screen Recording",
+         [this] { app->setPref(Pref::keyScreens, true); },
+         {"Key screens: needs Screen Recording permission…"},
+         {}},
+        {"signed out",
+         [this] { shell->signOut(); },
+         {"Sign in…"},
+         {"Sign out", "Signed in as you@mail.example", "Open the whiteboard in the browser"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        time->runUntilIdle();
+        const std::optional<FakeStatusNotifierWatcher::MenuItem> held = desktop->tray()->heldMenu();
+        const std::optional<FakeStatusNotifierWatcher::MenuItem> opened = desktop->tray()->menu();
+        ASSERT_TRUE(held && opened);
+        EXPECT_EQ(*held, *opened) << "the opening changes the menu the tray holds";
+        for (const char* title : c.shown) EXPECT_NE(held->find(title), nullptr) << title;
+        for (const char* title : c.gone) EXPECT_EQ(held->find(title), nullptr) << title;
+        // The opening asked the account again; its answer changes nothing.
+        time->runUntilIdle();
     }
 }
