@@ -246,7 +246,7 @@ TEST_F(WindowContent, TheSessionWindowIsAsTallAsItsColumnNeeds)
     ASSERT_TRUE(store->meeting());
     auto* root = new SessionRootView(store, context(), RootPageMakers::placeholders());
     SessionPanel panel(nullptr, nullptr, root);
-    const QSize least(int(PanelSizes::kSessionMinWidth), int(PanelSizes::kSessionMinHeight));
+    const QSize least{int(PanelSizes::kSessionMinWidth), int(PanelSizes::kSessionMinHeight)};
     panel.setFrame(QRect(QPoint(0, 0), least));
     panel.show();
     auto* column = dynamic_cast<MainColumn*>(root->pageWidget());
