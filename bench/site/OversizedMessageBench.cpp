@@ -5,15 +5,13 @@
 // copies of the message count for nothing here.
 //   build/bench/site/norvex_oversized_message_bench [MESSAGE_MB [one-frame]]
 #include "MemoryBench.h"
+#include "WatchedLink.h"
 #include "platform/net/TlsTrust.h"
-#include "platform/net/qt/QtWebSocket.h"
 #include "site/SessionLink.h"
 #include "support/FakeSite.h"
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
-#include "util/SerialQueue.h"
-#include "util/ThreadScheduler.h"
 
 #include <QCoreApplication>
 
@@ -58,21 +56,11 @@ int runLink(int argc, char** argv, int fromSite, int toSite)
     const std::string origin = readLine(fromSite);
     trustCertificatesFromFile(readLine(fromSite));
     ORIGINS.push_back(origin);
-    auto queue = std::make_shared<SerialQueue>("norvex.link");
-    auto main = std::make_shared<MainQueue>();
-    auto link = SessionLink::make(origin + "/r/" + kToken,
-                                  {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return false; }});
-    std::atomic<bool> ready = false;
-    // What became of the message: the link's callbacks may run on its own thread.
-    std::atomic<const char*> outcome = nullptr;
-    link->onReady = [&] { ready = true; };
-    link->onVoice = [&](const SessionLink::VoiceEvent&) { outcome = "delivered"; };
-    link->onEnded = [&](const std::string&, bool lost) {
-        const char* none = nullptr;
-        outcome.compare_exchange_strong(none, lost ? "ended_as_lost" : "ended");
-    };
-    link->open();
-    if (!FakeSite::waitUntil([&] { return ready.load(); })) {
+    WatchedLink watched(origin, kToken);
+    std::atomic<const char*>& outcome = watched.outcome();
+    // What became of the message.
+    watched.link().onVoice = [&](const SessionLink::VoiceEvent&) { watched.settle("delivered"); };
+    if (!watched.waitUntilReady()) {
         std::printf("oversized_message_error the link is not ready\n");
         return 1;
     }
@@ -86,10 +74,6 @@ int runLink(int argc, char** argv, int fromSite, int toSite)
     std::printf("oversized_message_rss_peak_mib %.0f\n", peakResidentMiB());
     std::printf("oversized_message_rss_held_mib %.0f\n", residentMiB());
     std::printf("oversized_message_outcome %s\n", outcome.load());
-    std::weak_ptr<SessionLink> weak = link;
-    link->finish();
-    link.reset();
-    FakeSite::waitUntil([&] { return weak.expired(); });
     return 0;
 }
 

@@ -5,10 +5,10 @@
 // The site runs in a child process, so its own copies count for nothing here.
 //   build/bench/site/norvex_wide_json_bench [socket|http|event [MIB]]
 #include "MemoryBench.h"
+#include "WatchedLink.h"
 #include "platform/net/TlsTrust.h"
 #include "platform/net/qt/QtEventStreamClient.h"
 #include "platform/net/qt/QtHttpClient.h"
-#include "platform/net/qt/QtWebSocket.h"
 #include "site/SSEClient.h"
 #include "site/SessionLink.h"
 #include "site/SessionModel.h"
@@ -16,7 +16,6 @@
 #include "support/TestCertificates.h"
 #include "support/TestEnvironment.h"
 #include "util/ProcessConstants.h"
-#include "util/SerialQueue.h"
 #include "util/ThreadScheduler.h"
 
 #include <QCoreApplication>
@@ -95,27 +94,12 @@ double startSending(int toSite)
 
 int measureSocket(const std::string& origin, int toSite)
 {
-    auto queue = std::make_shared<SerialQueue>("norvex.link");
-    auto main = std::make_shared<MainQueue>();
-    auto link = SessionLink::make(origin + "/r/" + kToken,
-                                  {std::make_shared<QtWebSocketFactory>(), queue, main, [] { return false; }});
-    std::atomic<bool> ready = false;
-    std::atomic<const char*> outcome = nullptr;
-    link->onReady = [&] { ready = true; };
-    link->onControl = [&](const std::string&) { outcome = "read_then_ignored"; };
-    link->onEnded = [&](const std::string&, bool lost) {
-        const char* none = nullptr;
-        outcome.compare_exchange_strong(none, lost ? "ended_as_lost" : "ended");
-    };
-    link->open();
-    if (!FakeSite::waitUntil([&] { return ready.load(); })) return 1;
+    WatchedLink watched(origin, kToken);
+    watched.link().onControl = [&](const std::string&) { watched.settle("read_then_ignored"); };
+    if (!watched.waitUntilReady()) return 1;
     const double before = startSending(toSite);
-    settle(outcome);
-    report("socket", before, outcome.load());
-    std::weak_ptr<SessionLink> weak = link;
-    link->finish();
-    link.reset();
-    FakeSite::waitUntil([&] { return weak.expired(); });
+    settle(watched.outcome());
+    report("socket", before, watched.outcome().load());
     return 0;
 }
 
